@@ -96,9 +96,12 @@ export function packagedAppLegacyTrainer(list: readonly TrainerProfile[]): Train
   return legacy && isLegacyDefaultTrainer(legacy, list) ? legacy : null;
 }
 
-/** Registration only while no profile other than the legacy default exists. */
+/**
+ * Registration only while no profile other than the legacy default exists. A record
+ * without a name counts as no profile, as it does for the legacy test.
+ */
 export function packagedAppCanRegister(list: readonly TrainerProfile[]): boolean {
-  return list.every((p) => isLegacyDefaultTrainer(p, list));
+  return list.every((p) => p.username === '' || isLegacyDefaultTrainer(p, list));
 }
 
 /** Exact name first, then ignoring case. */
