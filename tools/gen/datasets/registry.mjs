@@ -2,6 +2,10 @@
 import * as pokedex from './pokedex.mjs';
 import * as empty from './empty.mjs';
 import { credits } from './credits.mjs';
+import { balls } from './balls.mjs';
+import { ribbons, marks } from './ribbons-marks.mjs';
+import * as picnic from './picnic.mjs';
+import { originMarks } from './origin-marks.mjs';
 
 const len = (k) => (d) => (Array.isArray(d) ? d : d[k]).length;
 const keys = (k) => (d) => Object.keys(k ? d[k] : d).length;
@@ -12,6 +16,14 @@ export const DATASETS = [
   { path: 'pokedex/regional_pokedex_legacy.json', build: pokedex.regionalPokedexLegacy, count: len('pokedexes') },
   { path: 'pokedex/capture_rates.json', build: pokedex.captureRates, count: keys('rates') },
   { path: 'collections/trainer_silhouette_index.json', build: pokedex.trainerSilhouetteIndex, count: keys() },
+  { path: 'collections/balls_52poke.json', build: balls, count: len('balls') },
+  { path: 'collections/ribbons_52poke.json', build: ribbons, count: len('ribbons') },
+  { path: 'collections/marks_52poke.json', build: marks, count: len('marks') },
+  { path: 'collections/shiny_icons_52poke.json', build: (_c, env) => { env.report.note('collections/shiny_icons_52poke.json: no shiny symbol pictures in the sources, written empty'); return { ...env.meta('carvelle'), count: 0, icons: [] }; }, count: len('icons') },
+  { path: 'picnic/fillings.json', build: picnic.fillings, count: len(), pretty: true },
+  { path: 'picnic/condiments.json', build: picnic.condiments, count: len(), pretty: true },
+  { path: 'picnic/sandwiches.json', build: picnic.sandwiches, count: len() },
+  { path: 'collections/origin_marks.json', build: originMarks, count: len('marks') },
   ...empty.EMPTY_DATASETS,
   { path: 'CREDITS.md', build: credits, raw: true },
 ];
