@@ -6,6 +6,8 @@ import { balls } from './balls.mjs';
 import { ribbons, marks } from './ribbons-marks.mjs';
 import * as picnic from './picnic.mjs';
 import { originMarks } from './origin-marks.mjs';
+import { learnsets } from './learnsets.mjs';
+import * as moves from './moves.mjs';
 
 const len = (k) => (d) => (Array.isArray(d) ? d : d[k]).length;
 const keys = (k) => (d) => Object.keys(k ? d[k] : d).length;
@@ -24,6 +26,9 @@ export const DATASETS = [
   { path: 'picnic/condiments.json', build: picnic.condiments, count: len(), pretty: true },
   { path: 'picnic/sandwiches.json', build: picnic.sandwiches, count: len() },
   { path: 'collections/origin_marks.json', build: originMarks, count: len('marks') },
+  { path: 'pokedex/learnsets.json', build: learnsets, count: keys('pokemon') },
+  { path: 'pokedex/move_descriptions.json', build: moves.moveDescriptions, count: keys('moves') },
+  { path: 'pokedex/ability_descriptions.json', build: moves.abilityDescriptions, count: keys('abilities') },
   ...empty.EMPTY_DATASETS,
   { path: 'CREDITS.md', build: credits, raw: true },
 ];
