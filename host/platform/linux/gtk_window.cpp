@@ -1,0 +1,188 @@
+#include "platform/linux/gtk_window.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace carvelle::platform::linux_host {
+
+GtkWindowImpl::GtkWindowImpl(std::string label, GtkWidget* window, WebKitWebView* view, Hooks hooks)
+    : label_(std::move(label)), window_(window), view_(view), hooks_(std::move(hooks)) {
+  resizable_ = gtk_window_get_resizable(GTK_WINDOW(window_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
+  g_signal_connect(window_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+}
+
+GtkWindowImpl::~GtkWindowImpl() {
+  if (!destroyed_) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(window_);
+  }
+}
+
+gboolean GtkWindowImpl::onDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  return w->hooks_.closeRequested && w->hooks_.closeRequested(*w) ? TRUE : FALSE;
+}
+
+gboolean GtkWindowImpl::onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  w->fullscreen_ = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  w->maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  return FALSE;
+}
+
+void GtkWindowImpl::onSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  const Size now = w->innerSize();
+  if (now.width == w->lastInner_.width && now.height == w->lastInner_.height) return;
+  w->lastInner_ = now;
+  if (w->hooks_.resized) w->hooks_.resized(*w, now);
+}
+
+void GtkWindowImpl::onDestroy(GtkWidget*, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  w->destroyed_ = true;
+  if (w->hooks_.destroyed) w->hooks_.destroyed(*w);
+}
+
+void GtkWindowImpl::show() { gtk_widget_show(window_); }
+void GtkWindowImpl::hide() { gtk_widget_hide(window_); }
+void GtkWindowImpl::minimize() { gtk_window_iconify(GTK_WINDOW(window_)); }
+void GtkWindowImpl::focus() {
+  gtk_window_present(GTK_WINDOW(window_));
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void GtkWindowImpl::startDragging() {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return;
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
+}
+
+void GtkWindowImpl::requestClose() { gtk_window_close(GTK_WINDOW(window_)); }
+
+void GtkWindowImpl::destroy() {
+  // Never tear the view down inside one of its own callbacks (a command
+  // reply is still on its way): do it from the main loop.
+  g_idle_add(
+      [](gpointer widget) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(widget));
+        g_object_unref(widget);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(window_));
+}
+
+void GtkWindowImpl::setFullscreen(bool on) {
+  if (on) {
+    // Window managers refuse to resize a window whose size hints are fixed.
+    if (!resizable_) gtk_window_set_resizable(GTK_WINDOW(window_), TRUE);
+    gtk_window_fullscreen(GTK_WINDOW(window_));
+  } else {
+    gtk_window_unfullscreen(GTK_WINDOW(window_));
+    if (!resizable_) gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+  }
+}
+
+bool GtkWindowImpl::isVisible() const { return gtk_widget_get_visible(window_); }
+
+void GtkWindowImpl::setSize(double width, double height) {
+  const int w = std::max(1, static_cast<int>(std::lround(width)));
+  const int h = std::max(1, static_cast<int>(std::lround(height)));
+  if (!resizable_) gtk_widget_set_size_request(window_, w, h);
+  gtk_window_resize(GTK_WINDOW(window_), w, h);
+}
+
+void GtkWindowImpl::setPosition(double x, double y) {
+  gtk_window_move(GTK_WINDOW(window_), static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+std::string GtkWindowImpl::setInnerRect(double x, double y, double width, double height) {
+  // GTK queues both and sends the window manager one configure request.
+  setPosition(x, y);
+  setSize(width, height);
+  return {};
+}
+
+double GtkWindowImpl::scaleFactor() const { return gtk_widget_get_scale_factor(window_); }
+
+Size GtkWindowImpl::innerSize() const {
+  int w = 0, h = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+  const double f = scaleFactor();
+  return {static_cast<int>(std::lround(w * f)), static_cast<int>(std::lround(h * f))};
+}
+
+Size GtkWindowImpl::outerSize() const {
+  GdkWindow* gdk = gtk_widget_get_window(window_);
+  if (!gdk) return innerSize();
+  GdkRectangle r{};
+  gdk_window_get_frame_extents(gdk, &r);
+  const double f = scaleFactor();
+  return {static_cast<int>(std::lround(r.width * f)), static_cast<int>(std::lround(r.height * f))};
+}
+
+Point GtkWindowImpl::outerPosition() const {
+  GdkWindow* gdk = gtk_widget_get_window(window_);
+  int x = 0, y = 0;
+  if (gdk) {
+    GdkRectangle r{};
+    gdk_window_get_frame_extents(gdk, &r);
+    x = r.x, y = r.y;
+  } else {
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+  }
+  const double f = scaleFactor();
+  return {static_cast<int>(std::lround(x * f)), static_cast<int>(std::lround(y * f))};
+}
+
+std::optional<Monitor> GtkWindowImpl::currentMonitor() const {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkWindow* gdk = gtk_widget_get_window(window_);
+  GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return std::nullopt;
+  GdkRectangle r{};
+  gdk_monitor_get_geometry(monitor, &r);
+  const int f = gdk_monitor_get_scale_factor(monitor);
+  return Monitor{r.x * f, r.y * f, r.width * f, r.height * f, static_cast<double>(f)};
+}
+
+void GtkWindowImpl::setAlwaysOnTop(bool on) { gtk_window_set_keep_above(GTK_WINDOW(window_), on); }
+void GtkWindowImpl::setSkipTaskbar(bool on) {
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), on);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), on);
+}
+void GtkWindowImpl::setDecorations(bool on) { gtk_window_set_decorated(GTK_WINDOW(window_), on); }
+void GtkWindowImpl::setResizable(bool on) {
+  resizable_ = on;
+  if (on) gtk_widget_set_size_request(window_, -1, -1);
+  if (!fullscreen_) gtk_window_set_resizable(GTK_WINDOW(window_), on);
+}
+
+void GtkWindowImpl::setZoom(double factor) { webkit_web_view_set_zoom_level(view_, factor); }
+double GtkWindowImpl::zoom() const { return webkit_web_view_get_zoom_level(view_); }
+
+std::string GtkWindowImpl::setCloaked(bool cloaked) {
+  // X11 has no compositor-level cloak: full transparency (the window-opacity
+  // property) plus an empty input shape, so clicks pass through.
+  gtk_widget_set_opacity(window_, cloaked ? 0.0 : 1.0);
+  if (cloaked) {
+    cairo_region_t* empty = cairo_region_create();
+    gtk_widget_input_shape_combine_region(window_, empty);
+    cairo_region_destroy(empty);
+  } else {
+    gtk_widget_input_shape_combine_region(window_, nullptr);
+  }
+  cloaked_ = cloaked;
+  return {};
+}
+
+}  // namespace carvelle::platform::linux_host

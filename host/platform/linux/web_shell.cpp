@@ -1,0 +1,330 @@
+#include "platform/linux/web_shell.h"
+
+#include <libsoup/soup.h>
+
+#include <carvelle/config.h>
+#include <iostream>
+
+#include "app/link_rule.h"
+#include "archive/archive_format.h"
+#include "archive/csp.h"
+#include "archive/mime.h"
+#include "archive/request_path.h"
+#include "bridge/bridge_script.h"
+#include "bridge/router.h"
+
+namespace carvelle::platform::linux_host {
+namespace {
+
+std::string originUrl(std::string_view path) { return std::string(config::kOrigin) + "/" + std::string(path); }
+
+void finishWithText(WebKitURISchemeRequest* request, int status, const char* text) {
+  GInputStream* stream = g_memory_input_stream_new_from_data(g_strdup(text), static_cast<gssize>(strlen(text)), g_free);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(strlen(text)));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+// The part of "carvelle://app/x?y" that names the host: "app".
+std::string hostOf(const char* uri) {
+  std::string_view u(uri ? uri : "");
+  const std::string prefix = std::string(config::kScheme) + "://";
+  if (!u.starts_with(prefix)) return {};
+  u.remove_prefix(prefix.size());
+  return std::string(u.substr(0, u.find_first_of("/?#")));
+}
+
+}  // namespace
+
+WebShell::WebShell(ShellSettings settings) : settings_(std::move(settings)) {
+  const std::string data = settings_.engineDataFolder.string();
+  const std::string cache = settings_.engineCacheFolder.string();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager, nullptr));
+  g_object_unref(manager);
+
+  const std::string scheme(config::kScheme);
+  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), onSchemeRequest, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  if (settings_.automation) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
+  }
+}
+
+WebShell::~WebShell() {
+  windows_.clear();
+  if (context_) g_object_unref(context_);
+}
+
+Window* WebShell::find(std::string_view label) {
+  const auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void WebShell::onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {
+  static_cast<WebShell*>(self)->serve(request);
+}
+
+void WebShell::serve(WebKitURISchemeRequest* request) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && strcmp(method, "GET") != 0 && strcmp(method, "HEAD") != 0)
+    return finishWithText(request, 405, "method not allowed");
+  if (hostOf(webkit_uri_scheme_request_get_uri(request)) != config::kOriginHost)
+    return finishWithText(request, 404, "not found");
+  const auto path = archive::resolveRequestPath(webkit_uri_scheme_request_get_path(request));
+  if (!path) return finishWithText(request, 403, "forbidden");
+  if (*path == archive::kCspHashesEntry) return finishWithText(request, 404, "not found");
+  auto body = settings_.archive->read(*path);
+  if (!body) return finishWithText(request, 404, "not found");
+
+  const gsize length = body->size();
+  GBytes* bytes = g_bytes_new_take(g_memdup2(body->data(), length), length);
+  body.reset();
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
+  webkit_uri_scheme_response_set_status(response, 200, nullptr);
+  const std::string type(archive::mimeTypeFor(*path));
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // The header list replaces what the response knew, so it names the type too.
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (archive::isHtml(*path)) {
+    const auto& all = settings_.archive->scriptHashes();
+    const auto it = all.find(*path);
+    const std::string policy = archive::contentSecurityPolicy(it == all.end() ? std::vector<std::string>{} : it->second);
+    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  const std::string handler(bridge::kHandlerName);
+  const std::string signal = "script-message-with-reply-received::" + handler;
+  // Connect before registering, or the first message can be missed.
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(onScriptMessage), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
+  const std::string script = bridge::bridgeScript(settings_.token, label);
+  const std::string allow = originUrl("*");
+  const char* allowList[] = {allow.c_str(), nullptr};
+  WebKitUserScript* user = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+  webkit_user_content_manager_add_script(manager, user);
+  webkit_user_script_unref(user);
+  managers_[manager] = label;
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                            manager, "settings", settings, "is-controlled-by-automation",
+                                            settings_.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  g_object_unref(manager);
+  if (transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &clear);
+  }
+  g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  return view;
+}
+
+std::string WebShell::create(const WindowOptions& o) {
+  if (o.label.empty() || find(o.label)) return "窗口标签已存在或为空：" + o.label;
+  if (!bridge::isOwnOrigin(o.url)) return "窗口只能打开本应用的页面";
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), o.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(o.width), static_cast<int>(o.height));
+  bool transparent = false;
+  if (o.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    GdkVisual* rgba = gdk_screen_get_rgba_visual(screen);
+    if (rgba && gdk_screen_is_composited(screen)) {
+      gtk_widget_set_visual(window, rgba);
+      gtk_widget_set_app_paintable(window, TRUE);
+      transparent = true;
+    }
+  }
+  gtk_window_set_decorated(GTK_WINDOW(window), o.decorations);
+  gtk_window_set_resizable(GTK_WINDOW(window), o.resizable);
+  gtk_window_set_keep_above(GTK_WINDOW(window), o.alwaysOnTop);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), o.skipTaskbar);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window), o.skipTaskbar);
+  if (o.x && o.y)
+    gtk_window_move(GTK_WINDOW(window), static_cast<int>(*o.x), static_cast<int>(*o.y));
+  else
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  if (!o.resizable) gtk_widget_set_size_request(window, static_cast<int>(o.width), static_cast<int>(o.height));
+
+  WebKitWebView* view = newView(o.label, transparent);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  gtk_widget_show(GTK_WIDGET(view));
+
+  GtkWindowImpl::Hooks hooks;
+  const bool isMain = o.label == "main";
+  hooks.closeRequested = [this, isMain](GtkWindowImpl& w) {
+    if (!isMain) return false;
+    emit(w, "close-requested", nullptr);
+    return true;
+  };
+  hooks.resized = [this](GtkWindowImpl& w, Size s) {
+    emit(w, "window-resized", commands::Json{{"width", s.width}, {"height", s.height}});
+  };
+  hooks.destroyed = [this, isMain](GtkWindowImpl& w) {
+    const std::string label = w.label();
+    for (auto it = managers_.begin(); it != managers_.end();)
+      it = it->second == label ? managers_.erase(it) : std::next(it);
+    // Release the wrapper from the main loop, outside its own signal.
+    auto owned = windows_.extract(label);
+    if (!owned.empty()) {
+      auto* raw = owned.mapped().release();
+      g_idle_add(
+          [](gpointer p) -> gboolean {
+            delete static_cast<GtkWindowImpl*>(p);
+            return G_SOURCE_REMOVE;
+          },
+          raw);
+    }
+    if (isMain && settings_.mainDestroyed) settings_.mainDestroyed();
+  };
+  auto impl = std::make_unique<GtkWindowImpl>(o.label, window, view, std::move(hooks));
+  windows_[o.label] = std::move(impl);
+  webkit_web_view_load_uri(view, o.url.c_str());
+  if (o.visible) gtk_widget_show(window);
+  return {};
+}
+
+void WebShell::createMainWindow() {
+  WindowOptions o;
+  o.label = "main";
+  o.url = originUrl("index.html");
+  o.width = 1440;
+  o.height = 940;
+  o.decorations = false;
+  o.transparent = true;
+  o.resizable = false;
+  o.visible = false;
+  o.title = std::string(config::kMainWindowTitle);
+  if (auto error = create(o); !error.empty()) std::cerr << "[window] " << error << "\n";
+}
+
+void WebShell::emit(GtkWindowImpl& window, std::string_view event, const commands::Json& payload) {
+  const std::string script = bridge::eventDeliveryScript(
+      event, payload.dump(-1, ' ', false, commands::Json::error_handler_t::replace));
+  webkit_web_view_evaluate_javascript(window.view(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+GtkWindowImpl* WebShell::windowOfView(WebKitWebView* view) {
+  for (auto& [label, w] : windows_)
+    if (w->view() == view) return w.get();
+  return nullptr;
+}
+
+GtkWindowImpl* WebShell::windowOfManager(WebKitUserContentManager* manager) {
+  const auto it = managers_.find(manager);
+  if (it == managers_.end()) return nullptr;
+  const auto w = windows_.find(it->second);
+  return w == windows_.end() ? nullptr : w->second.get();
+}
+
+gboolean WebShell::onScriptMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply,
+                                   gpointer self) {
+  auto* shell = static_cast<WebShell*>(self);
+  GtkWindowImpl* window = shell->windowOfManager(manager);
+  if (!window || !jsc_value_is_string(value)) {
+    webkit_script_message_reply_return_error_message(reply, bridge::kRefused);
+    return TRUE;
+  }
+  char* text = jsc_value_to_string(value);
+  const std::string message(text ? text : "");
+  g_free(text);
+  const char* uri = webkit_web_view_get_uri(window->view());
+  commands::CallContext context{window, shell};
+  const auto result = bridge::route(*shell->settings_.dispatcher, shell->settings_.token, uri ? uri : "", message,
+                                    context);
+  if (result.ok) {
+    const std::string json = result.value.dump(-1, ' ', false, commands::Json::error_handler_t::replace);
+    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), json.c_str());
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+  } else {
+    webkit_script_message_reply_return_error_message(reply, result.error.c_str());
+  }
+  return TRUE;
+}
+
+gboolean WebShell::onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                  gpointer self) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
+    const char* uri = webkit_uri_request_get_uri(request);
+    // The main frame never leaves our origin.
+    if (!bridge::isOwnOrigin(uri ? uri : "")) {
+      std::cerr << "[window] 已阻止主框架离开本应用\n";
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  const std::string url = uri ? uri : "";
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  app::LinkActivation activation;
+  activation.mouseButton = webkit_navigation_action_get_mouse_button(action);
+  activation.ctrl = modifiers & GDK_CONTROL_MASK;
+  activation.shift = modifiers & GDK_SHIFT_MASK;
+  activation.meta = modifiers & (GDK_META_MASK | GDK_SUPER_MASK);
+  activation.alt = modifiers & GDK_MOD1_MASK;
+  activation.targetBlank = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+
+  if (app::opensExternally(activation, url)) {
+    webkit_policy_decision_ignore(decision);
+    if (auto error = openWithDefaultHandler(url); !error.empty()) std::cerr << "[window] " << error << "\n";
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // Pages never open windows of their own; the ball window comes from a command.
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void WebShell::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "carvelle");
+  webkit_application_info_set_version(info, PROJECT_VERSION_MAJOR, PROJECT_VERSION_MINOR, PROJECT_VERSION_PATCH);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateView), self);
+}
+
+WebKitWebView* WebShell::onAutomationCreateView(WebKitAutomationSession*, gpointer self) {
+  auto* shell = static_cast<WebShell*>(self);
+  auto* main = static_cast<GtkWindowImpl*>(shell->find("main"));
+  return main ? main->view() : nullptr;
+}
+
+}  // namespace carvelle::platform::linux_host

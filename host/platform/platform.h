@@ -1,0 +1,144 @@
+// What the host needs from the operating system. Everything outside
+// host/platform/ talks to the desktop through these declarations only; the
+// Linux implementation lives in host/platform/linux/.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace carvelle::platform {
+
+// ---- Paths ---------------------------------------------------------------
+
+// The per-user data home: $XDG_DATA_HOME, else $HOME/.local/share; nullopt
+// when neither is set. Pure form for tests, reading form for the program.
+std::optional<std::filesystem::path> dataHomeFrom(const char* xdgDataHome, const char* home);
+std::optional<std::filesystem::path> dataHome();
+// $XDG_CONFIG_HOME, else $HOME/.config.
+std::optional<std::filesystem::path> configHome();
+// $XDG_CACHE_HOME, else $HOME/.cache.
+std::optional<std::filesystem::path> cacheHome();
+// $XDG_RUNTIME_DIR, else the cache home, else the system's temporary folder.
+std::filesystem::path runtimeDir();
+
+// ---- Single instance -----------------------------------------------------
+
+enum class InstanceLock { Acquired, AlreadyRunning, Unavailable };
+// Takes an exclusive lock on `lockFile` for the life of the process.
+InstanceLock acquireSingleInstance(const std::filesystem::path& lockFile);
+
+// ---- Dialogs, opener -----------------------------------------------------
+
+void showInfoDialog(std::string_view caption, std::string_view text);
+// Hands `url` to the desktop's default handler. Returns an error text, empty on success.
+std::string openWithDefaultHandler(const std::string& url);
+
+// ---- Secrets (the stand-in for the user-bound data protection) ------------
+
+class Protector {
+ public:
+  virtual ~Protector() = default;
+  // Seals `plaintext`, binding `label` as associated data. nullopt on failure.
+  virtual std::optional<std::vector<std::uint8_t>> protect(std::span<const std::uint8_t> plaintext,
+                                                           std::string_view label) = 0;
+  // Opens a sealed blob; nullopt for another key, a changed blob or another label.
+  virtual std::optional<std::vector<std::uint8_t>> unprotect(std::span<const std::uint8_t> blob,
+                                                             std::string_view label) = 0;
+};
+
+// ---- Timers on the main loop ---------------------------------------------
+
+class Scheduler {
+ public:
+  virtual ~Scheduler() = default;
+  virtual void runAfter(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+};
+
+// ---- Windows -------------------------------------------------------------
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+struct Monitor {
+  int x = 0, y = 0, width = 0, height = 0;  // physical pixels
+  double scaleFactor = 1;
+};
+
+// One top-level window with its web view. Sizes and positions passed in are
+// logical pixels; sizes and positions returned are physical pixels.
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual const std::string& label() const = 0;
+
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void minimize() = 0;
+  virtual void focus() = 0;
+  virtual void startDragging() = 0;
+  virtual void requestClose() = 0;  // as the window manager's close would
+  virtual void destroy() = 0;
+
+  virtual void setFullscreen(bool on) = 0;
+  virtual bool isFullscreen() const = 0;
+  virtual bool isMaximized() const = 0;
+  virtual bool isVisible() const = 0;
+
+  virtual void setSize(double width, double height) = 0;
+  virtual void setPosition(double x, double y) = 0;
+  // Moves and sizes (inner size) in one request. Returns an error text, empty on success.
+  virtual std::string setInnerRect(double x, double y, double width, double height) = 0;
+  virtual Size innerSize() const = 0;
+  virtual Size outerSize() const = 0;
+  virtual Point outerPosition() const = 0;
+  virtual double scaleFactor() const = 0;
+  virtual std::optional<Monitor> currentMonitor() const = 0;
+
+  virtual void setAlwaysOnTop(bool on) = 0;
+  virtual void setSkipTaskbar(bool on) = 0;
+  virtual void setDecorations(bool on) = 0;
+  virtual void setResizable(bool on) = 0;
+
+  virtual void setZoom(double factor) = 0;
+  virtual double zoom() const = 0;
+
+  // Hides the window from the screen without unmapping it. Returns an error text.
+  virtual std::string setCloaked(bool cloaked) = 0;
+};
+
+struct WindowOptions {
+  std::string label;
+  std::string url;
+  double width = 800, height = 600;
+  std::optional<double> x, y;
+  bool alwaysOnTop = false;
+  bool decorations = true;
+  bool transparent = false;
+  bool skipTaskbar = false;
+  bool resizable = true;
+  bool visible = true;
+  std::string title;
+};
+
+// The windows of the process, by label.
+class WindowRegistry {
+ public:
+  virtual ~WindowRegistry() = default;
+  virtual Window* find(std::string_view label) = 0;
+  // Creates a window on a page of our origin. Returns an error text, empty on success.
+  virtual std::string create(const WindowOptions& options) = 0;
+};
+
+}  // namespace carvelle::platform

@@ -1,0 +1,284 @@
+#include "commands/storage_commands.h"
+
+#include <carvelle/config.h>
+#include <cerrno>
+#include <mutex>
+
+#include "commands/args.h"
+#include "store/sys_error.h"
+
+namespace carvelle::commands {
+namespace fs = std::filesystem;
+using store::ReadStatus;
+
+namespace {
+
+// One lock for both plain-text stores, one for the recovery map's
+// read-modify-write.
+std::mutex gStoreWriteLock;
+std::mutex gRecoveryLock;
+
+constexpr const char* kAccountFile = "account.json";
+constexpr const char* kUserDataFile = "userdata.json";
+constexpr const char* kLoginFile = "login.cred";
+constexpr const char* kSessionFile = "session.cred";
+constexpr const char* kRecoveryFile = "recovery.cred";
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string textOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// "login.cred" -> "login.cred.tmp"; "account.json" -> "account.json.tmp".
+fs::path plainTemporary(const fs::path& file) { return file.string() + ".tmp"; }
+fs::path protectedTemporary(const fs::path& file) {
+  fs::path temporary = file;
+  return temporary.replace_extension(".cred.tmp");
+}
+
+class Storage {
+ public:
+  explicit Storage(const StorageEnvironment& env) : env_(env) {}
+
+  std::optional<fs::path> file(const char* name) const {
+    if (!env_.dataFolder) return std::nullopt;
+    return *env_.dataFolder / name;
+  }
+
+  CommandResult readPlain(const char* name) const {
+    const auto path = file(name);
+    if (!path) return CommandResult::failure(kNoDataFolder);
+    auto read = store::readWholeFile(*path);
+    if (read.status == ReadStatus::NotFound) return CommandResult::success("");
+    if (read.status == ReadStatus::Failed) return CommandResult::failure(read.error);
+    if (!isValidUtf8(read.bytes)) return CommandResult::failure(store::systemText(EILSEQ));
+    return CommandResult::success(std::move(read.bytes));
+  }
+
+  CommandResult writePlain(const char* name, const std::string& text) const {
+    const auto path = file(name);
+    if (!path) return CommandResult::failure(kNoDataFolder);
+    std::lock_guard lock(gStoreWriteLock);
+    if (auto error = store::writeFileAtomically(*path, plainTemporary(*path), text, env_.beforeRename);
+        !error.empty())
+      return CommandResult::failure(error);
+    return CommandResult::success();
+  }
+
+  // Protect, then write through the temporary name. Empty string on success.
+  std::string writeProtected(const char* name, std::string_view label, std::string_view plaintext) const {
+    auto blob = env_.protector ? env_.protector->protect(bytesOf(plaintext), label) : std::nullopt;
+    if (!blob) return kProtectFailed;
+    const auto path = file(name);
+    if (!path) return kNoDataFolder;
+    return store::writeFileAtomically(*path, protectedTemporary(*path),
+                                      std::string_view(reinterpret_cast<const char*>(blob->data()), blob->size()),
+                                      env_.beforeRename);
+  }
+
+  std::optional<std::string> open(const std::string& blob, std::string_view label) const {
+    if (!env_.protector) return std::nullopt;
+    auto plain = env_.protector->unprotect(bytesOf(blob), label);
+    if (!plain) return std::nullopt;
+    return textOf(*plain);
+  }
+
+  // The recovery map, or nullopt when the file exists but cannot be used.
+  std::optional<Json> loadRecoveryMap() const {
+    const auto path = file(kRecoveryFile);
+    if (!path) return std::nullopt;
+    const auto read = store::readWholeFile(*path);
+    if (read.status == ReadStatus::NotFound) return Json::object();
+    if (read.status == ReadStatus::Failed) return std::nullopt;
+    const auto plain = open(read.bytes, config::kLabelRecovery);
+    if (!plain) return std::nullopt;
+    Json map = Json::parse(*plain, nullptr, false);
+    if (!map.is_object()) return std::nullopt;
+    for (const auto& [uid, code] : map.items())
+      if (!code.is_string()) return std::nullopt;
+    return map;
+  }
+
+  CommandResult storeRecovery(const Json& args, bool replace) const {
+    const auto uid = recoveryArgument(args, "uid");
+    const auto code = recoveryArgument(args, "code");
+    if (!uid || !code || !isValidRecoveryUid(*uid) || !isValidRecoveryCode(*code))
+      return CommandResult::failure(kBadArguments);
+    std::lock_guard lock(gRecoveryLock);
+    auto map = loadRecoveryMap();
+    if (!map) return CommandResult::failure(kRecoveryUnreadable);
+    if (!replace) {
+      if (const auto it = map->find(*uid); it != map->end()) return CommandResult::success(*it);
+    }
+    (*map)[*uid] = *code;
+    // nlohmann keeps object members sorted by byte order: the stored form is
+    // sorted by uid and compact, as readers expect.
+    if (auto error = writeProtected(kRecoveryFile, config::kLabelRecovery, map->dump()); !error.empty())
+      return CommandResult::failure(error);
+    return replace ? CommandResult::success() : CommandResult::success(*code);
+  }
+
+  static std::optional<std::string> recoveryArgument(const Json& args, const char* name) {
+    const auto it = args.find(name);
+    if (it == args.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+  }
+
+ private:
+  const StorageEnvironment& env_;
+};
+
+void removeQuietly(const std::optional<fs::path>& path) {
+  if (path) store::removeFile(*path);
+}
+
+// The only slot there is.
+bool resolveSlot(const std::string& slot) { return slot == "session"; }
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length;
+    char32_t min;
+    char32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      length = 2, min = 0x80, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3, min = 0x800, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4, min = 0x10000, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool isValidRecoveryUid(std::string_view uid) {
+  if (uid.empty() || uid.size() > 32) return false;
+  for (const char c : uid) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool isValidRecoveryCode(std::string_view code) { return !code.empty() && code.size() <= 64 && isValidUtf8(code); }
+
+CommandTable storageCommands(const StorageEnvironment& environment) {
+  auto storage = std::make_shared<Storage>(environment);
+  CommandTable t;
+
+  t["account_store_read"] = [storage](const Json&, CallContext&) { return storage->readPlain(kAccountFile); };
+  t["account_store_write"] = [storage](const Json& args, CallContext&) {
+    return storage->writePlain(kAccountFile, requireString(args, "json"));
+  };
+  t["user_data_read"] = [storage](const Json&, CallContext&) { return storage->readPlain(kUserDataFile); };
+  t["user_data_write"] = [storage](const Json& args, CallContext&) {
+    return storage->writePlain(kUserDataFile, requireString(args, "json"));
+  };
+
+  t["cred_save"] = [storage](const Json& args, CallContext&) {
+    const std::string username = requireString(args, "username");
+    const std::string password = requireString(args, "password");
+    if (username.empty() || password.empty()) return CommandResult::failure(kEmptyCredentials);
+    // Members in the order "u", "p", compact.
+    const std::string plain = "{\"u\":" + Json(username).dump() + ",\"p\":" + Json(password).dump() + "}";
+    if (auto error = storage->writeProtected(kLoginFile, config::kLabelLogin, plain); !error.empty())
+      return CommandResult::failure(error);
+    return CommandResult::success();
+  };
+
+  t["cred_load"] = [storage](const Json&, CallContext&) {
+    const auto path = storage->file(kLoginFile);
+    if (!path) return CommandResult::success();
+    const auto read = store::readWholeFile(*path);
+    if (read.status != ReadStatus::Ok) return CommandResult::success();
+    std::string username, password;
+    if (const auto plain = storage->open(read.bytes, config::kLabelLogin)) {
+      const Json parsed = Json::parse(*plain, nullptr, false);
+      const Json* u = nullptr;
+      const Json* p = nullptr;
+      if (parsed.is_object() && parsed.contains("u") && parsed.contains("p")) {
+        u = &parsed["u"], p = &parsed["p"];
+      } else if (parsed.is_array() && parsed.size() == 2) {
+        u = &parsed[0], p = &parsed[1];
+      }
+      if (u && p && u->is_string() && p->is_string()) username = *u, password = *p;
+    }
+    if (username.empty() || password.empty()) {
+      // Foreign, damaged or incomplete: forget it so the page asks again.
+      removeQuietly(path);
+      return CommandResult::success();
+    }
+    return CommandResult::success(Json{{"username", username}, {"password", password}});
+  };
+
+  t["cred_clear"] = [storage](const Json&, CallContext&) {
+    removeQuietly(storage->file(kLoginFile));
+    return CommandResult::success();
+  };
+
+  t["secret_save"] = [storage](const Json& args, CallContext&) {
+    const std::string slot = requireString(args, "slot");
+    const std::string value = requireString(args, "value");
+    if (value.empty()) return CommandResult::failure(kEmptyContent);
+    if (!resolveSlot(slot)) return CommandResult::failure(kUnknownSlot);
+    if (auto error = storage->writeProtected(kSessionFile, config::kLabelSession, value); !error.empty())
+      return CommandResult::failure(error);
+    return CommandResult::success();
+  };
+
+  t["secret_load"] = [storage](const Json& args, CallContext&) {
+    if (!resolveSlot(requireString(args, "slot"))) return CommandResult::failure(kUnknownSlot);
+    const auto path = storage->file(kSessionFile);
+    if (!path) return CommandResult::failure(kNoDataFolder);
+    const auto read = store::readWholeFile(*path);
+    if (read.status == ReadStatus::NotFound) return CommandResult::success();
+    if (read.status == ReadStatus::Failed) return CommandResult::failure(read.error);
+    if (const auto plain = storage->open(read.bytes, config::kLabelSession); plain && !plain->empty() &&
+                                                                            isValidUtf8(*plain))
+      return CommandResult::success(*plain);
+    removeQuietly(path);
+    return CommandResult::success();
+  };
+
+  t["secret_clear"] = [storage](const Json& args, CallContext&) {
+    if (!resolveSlot(requireString(args, "slot"))) return CommandResult::failure(kUnknownSlot);
+    const auto path = storage->file(kSessionFile);
+    if (!path) return CommandResult::failure(kNoDataFolder);
+    const auto removed = store::removeFile(*path);
+    if (removed.status == ReadStatus::Failed) return CommandResult::failure(removed.error);
+    return CommandResult::success();
+  };
+
+  t["recovery_key_ensure"] = [storage](const Json& args, CallContext&) { return storage->storeRecovery(args, false); };
+  t["recovery_key_save"] = [storage](const Json& args, CallContext&) { return storage->storeRecovery(args, true); };
+  t["recovery_key_load"] = [storage](const Json& args, CallContext&) {
+    const auto uid = Storage::recoveryArgument(args, "uid");
+    if (!uid || !isValidRecoveryUid(*uid)) return CommandResult::success();
+    const auto map = storage->loadRecoveryMap();
+    if (!map) return CommandResult::success();
+    const auto it = map->find(*uid);
+    if (it == map->end()) return CommandResult::success();
+    return CommandResult::success(*it);
+  };
+  return t;
+}
+
+}  // namespace carvelle::commands

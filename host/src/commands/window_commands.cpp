@@ -1,0 +1,226 @@
+#include "commands/window_commands.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "app/link_rule.h"
+#include "commands/args.h"
+#include "archive/request_path.h"
+
+namespace carvelle::commands {
+using platform::Window;
+
+std::string MainWindowState::setCloaked(Window& window, bool cloaked) {
+  if (window.label() != "main") return window.setCloaked(cloaked);
+  std::uint64_t generation;
+  {
+    std::lock_guard lock(cloakLock_);
+    if (auto error = window.setCloaked(cloaked); !error.empty()) return error;
+    generation = ++generation_;
+    cloaked_ = cloaked;
+  }
+  if (cloaked) {
+    scheduler_.runAfter(kCloakSafetyDelay, [this, generation] {
+      Window* main = windows_.find("main");
+      {
+        std::lock_guard lock(cloakLock_);
+        // A newer cloak or an uncloak since then owns the window now.
+        if (generation_ != generation || !cloaked_ || !main) return;
+        if (auto error = main->setCloaked(false); !error.empty()) {
+          std::cerr << "[window] " << error << "\n";
+          return;
+        }
+        cloaked_ = false;
+      }
+      main->show();
+    });
+  }
+  return {};
+}
+
+void MainWindowState::reveal(Window& window, bool fullscreen) {
+  if (revealed_.exchange(true)) return;
+  if (fullscreen) {
+    if (auto error = setCloaked(window, true); !error.empty()) std::cerr << "[window] " << error << "\n";
+    window.setFullscreen(true);
+  }
+  window.show();
+  window.focus();
+}
+
+bool MainWindowState::isMainCloaked() {
+  std::lock_guard lock(cloakLock_);
+  return cloaked_;
+}
+
+std::uint64_t MainWindowState::generation() {
+  std::lock_guard lock(cloakLock_);
+  return generation_;
+}
+
+void startupFallback(MainWindowState& state, platform::WindowRegistry& windows) {
+  if (state.isMainCloaked()) return;
+  if (Window* main = windows.find("main")) state.reveal(*main, true);
+}
+
+namespace {
+
+Json sizeJson(platform::Size s) { return {{"width", s.width}, {"height", s.height}}; }
+
+// The window a command acts on: `label` when given, else the caller's.
+Window& target(const Json& args, CallContext& context) {
+  if (const auto label = optionalString(args, "label")) {
+    Window* found = context.windows ? context.windows->find(*label) : nullptr;
+    if (!found) throw ArgumentError("找不到窗口：" + *label);
+    return *found;
+  }
+  if (!context.window) throw ArgumentError(kNotInWindow);
+  return *context.window;
+}
+
+double clampToInt(double v) {
+  constexpr double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr double hi = std::numeric_limits<std::int32_t>::max();
+  return std::fmin(hi, std::fmax(lo, v));
+}
+
+using WindowOp = std::function<Json(Window&, const Json&)>;
+
+Handler onWindow(WindowOp op) {
+  return [op = std::move(op)](const Json& args, CallContext& context) {
+    return CommandResult::success(op(target(args, context), args));
+  };
+}
+
+Handler setFlag(void (Window::*setter)(bool)) {
+  return onWindow([setter](Window& w, const Json& a) {
+    (w.*setter)(requireBool(a, "value"));
+    return Json(nullptr);
+  });
+}
+
+Handler act(void (Window::*action)()) {
+  return onWindow([action](Window& w, const Json&) {
+    (w.*action)();
+    return Json(nullptr);
+  });
+}
+
+}  // namespace
+
+CommandTable windowCommands(MainWindowState& state) {
+  CommandTable t;
+  // The shell's window family.
+  t["window_show"] = act(&Window::show);
+  t["window_hide"] = act(&Window::hide);
+  t["window_minimize"] = act(&Window::minimize);
+  t["window_set_focus"] = act(&Window::focus);
+  t["window_start_dragging"] = act(&Window::startDragging);
+  t["window_close"] = act(&Window::requestClose);
+  t["window_destroy"] = act(&Window::destroy);
+  t["window_set_fullscreen"] = onWindow([](Window& w, const Json& a) {
+    w.setFullscreen(requireBool(a, "fullscreen"));
+    return Json(nullptr);
+  });
+  t["window_is_fullscreen"] = onWindow([](Window& w, const Json&) { return Json(w.isFullscreen()); });
+  t["window_is_maximized"] = onWindow([](Window& w, const Json&) { return Json(w.isMaximized()); });
+  t["window_is_visible"] = onWindow([](Window& w, const Json&) { return Json(w.isVisible()); });
+  t["window_set_size"] = onWindow([](Window& w, const Json& a) {
+    const double width = requireNumber(a, "width"), height = requireNumber(a, "height");
+    if (width < 1 || height < 1) throw ArgumentError("窗口尺寸必须大于 0");
+    w.setSize(clampToInt(width), clampToInt(height));
+    return Json(nullptr);
+  });
+  t["window_set_position"] = onWindow([](Window& w, const Json& a) {
+    w.setPosition(clampToInt(requireNumber(a, "x")), clampToInt(requireNumber(a, "y")));
+    return Json(nullptr);
+  });
+  t["window_inner_size"] = onWindow([](Window& w, const Json&) { return sizeJson(w.innerSize()); });
+  t["window_outer_size"] = onWindow([](Window& w, const Json&) { return sizeJson(w.outerSize()); });
+  t["window_outer_position"] = onWindow([](Window& w, const Json&) {
+    const auto p = w.outerPosition();
+    return Json{{"x", p.x}, {"y", p.y}};
+  });
+  t["window_scale_factor"] = onWindow([](Window& w, const Json&) { return Json(w.scaleFactor()); });
+  t["window_current_monitor"] = onWindow([](Window& w, const Json&) {
+    const auto m = w.currentMonitor();
+    if (!m) return Json(nullptr);
+    return Json{{"x", m->x}, {"y", m->y}, {"width", m->width}, {"height", m->height}, {"scaleFactor", m->scaleFactor}};
+  });
+  t["window_set_always_on_top"] = setFlag(&Window::setAlwaysOnTop);
+  t["window_set_skip_taskbar"] = setFlag(&Window::setSkipTaskbar);
+  t["window_set_decorations"] = setFlag(&Window::setDecorations);
+  t["window_set_resizable"] = setFlag(&Window::setResizable);
+  t["webview_set_zoom"] = onWindow([](Window& w, const Json& a) {
+    const double factor = requireNumber(a, "factor");
+    if (factor <= 0 || factor > 10) throw ArgumentError("缩放倍数超出范围");
+    w.setZoom(factor);
+    return Json(nullptr);
+  });
+  t["webview_zoom"] = onWindow([](Window& w, const Json&) { return Json(w.zoom()); });
+
+  // The main window's geometry, cloak and reveal.
+  t["set_window_rect"] = [](const Json& args, CallContext& context) {
+    if (!context.window) return CommandResult::failure(kNotInWindow);
+    const double x = clampToInt(requireNumber(args, "x")), y = clampToInt(requireNumber(args, "y"));
+    const double width = clampToInt(requireNumber(args, "width")), height = clampToInt(requireNumber(args, "height"));
+    if (width < 1 || height < 1) return CommandResult::failure("窗口尺寸必须大于 0");
+    Window& w = *context.window;
+    if (w.setInnerRect(x, y, width, height).empty()) return CommandResult::success();
+    // The one-step request failed: size, then position, through the plain operations.
+    w.setSize(width, height);
+    w.setPosition(x, y);
+    return CommandResult::success();
+  };
+  t["set_window_cloaked"] = [&state](const Json& args, CallContext& context) {
+    const bool cloaked = requireBool(args, "cloaked");
+    if (!context.window) return CommandResult::failure(kNotInWindow);
+    if (auto error = state.setCloaked(*context.window, cloaked); !error.empty()) return CommandResult::failure(error);
+    return CommandResult::success();
+  };
+  t["reveal_main_window"] = [&state](const Json& args, CallContext& context) {
+    const bool fullscreen = optionalBool(args, "fullscreen").value_or(false);
+    if (!context.window) return CommandResult::failure(kNotInWindow);
+    state.reveal(*context.window, fullscreen);
+    return CommandResult::success();
+  };
+  return t;
+}
+
+CommandTable shellCommands(Opener opener) {
+  CommandTable t;
+  t["open_url"] = [opener = std::move(opener)](const Json& args, CallContext&) {
+    const std::string url = requireString(args, "url");
+    if (!app::isExternalScheme(url)) return CommandResult::failure("只能打开 http、https、mailto 或 tel 地址");
+    if (auto error = opener(url); !error.empty()) return CommandResult::failure(error);
+    return CommandResult::success();
+  };
+  t["window_create"] = [](const Json& args, CallContext& context) {
+    if (!context.windows) return CommandResult::failure(kNotInWindow);
+    platform::WindowOptions o;
+    o.label = requireString(args, "label");
+    if (o.label.empty() || o.label.size() > 64) return CommandResult::failure("窗口标签不对");
+    // Only pages of the archive: a path such as "ball.html".
+    const auto path = archive::resolveRequestPath(requireString(args, "url"));
+    if (!path) return CommandResult::failure("窗口只能打开本应用的页面");
+    o.url = "carvelle://app/" + *path;
+    o.width = requireNumber(args, "width");
+    o.height = requireNumber(args, "height");
+    if (o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384)
+      return CommandResult::failure("窗口尺寸必须大于 0");
+    o.x = optionalNumber(args, "x");
+    o.y = optionalNumber(args, "y");
+    o.alwaysOnTop = optionalBool(args, "alwaysOnTop").value_or(false);
+    o.decorations = optionalBool(args, "decorations").value_or(true);
+    o.transparent = optionalBool(args, "transparent").value_or(false);
+    o.skipTaskbar = optionalBool(args, "skipTaskbar").value_or(false);
+    o.resizable = optionalBool(args, "resizable").value_or(true);
+    o.title = optionalString(args, "title").value_or("");
+    if (auto error = context.windows->create(o); !error.empty()) return CommandResult::failure(error);
+    return CommandResult::success();
+  };
+  return t;
+}
+
+}  // namespace carvelle::commands

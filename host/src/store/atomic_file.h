@@ -1,0 +1,36 @@
+// Whole-file reads and all-or-nothing writes for the host's own files.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace carvelle::store {
+
+enum class ReadStatus { Ok, NotFound, Failed };
+struct ReadResult {
+  ReadStatus status = ReadStatus::Failed;
+  std::string bytes;
+  std::string error;  // the system's text when Failed
+};
+
+ReadResult readWholeFile(const std::filesystem::path& file);
+
+// Test seam: called after the temporary file is complete and synced, before
+// the rename. Returning false stops the write there, as a crash would.
+using BeforeRenameHook = std::function<bool()>;
+
+// Creates the parent folder (mode 0700, with missing parents), writes `bytes`
+// to `temporary` (mode 0600), syncs it, renames it over `target` and syncs
+// the folder. Returns the system's text of the failing step, empty on success.
+std::string writeFileAtomically(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                                std::string_view bytes, const BeforeRenameHook& beforeRename = {});
+
+// Creates `folder` and its missing parents with mode 0700. Returns an error text.
+std::string createPrivateFolder(const std::filesystem::path& folder);
+
+// Deletes a file. Returns ReadStatus-like outcome: Ok, NotFound or Failed (with text).
+ReadResult removeFile(const std::filesystem::path& file);
+
+}  // namespace carvelle::store
