@@ -1,6 +1,8 @@
 // The counter catalogue: which games have which hunting methods, and which rows
 // every card of a method carries. Read-only; the store shapes cards from it.
 
+import type { CounterCountRow } from './types';
+
 export const COUNTER_ROW_COUNT = 'count';
 export const COUNTER_ROW_SHINY = 'shiny';
 export const COUNTER_ROW_MARK = 'mark';
@@ -232,13 +234,6 @@ export function counterMiniGameLabel(version: string): string {
 
 export function counterBuiltinRowDefs(version: string, mode: string): CounterRowDef[] {
   return (counterPanelMode(mode, version)?.builtinRows ?? []).map((r) => ({ ...r }));
-}
-
-export interface CounterCountRow {
-  id: string;
-  label: string;
-  count: number;
-  step: number;
 }
 
 export function counterBuiltinRows(version: string, mode: string): CounterCountRow[] {

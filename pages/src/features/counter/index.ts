@@ -1,2 +1,71 @@
-// Entry of this feature: registers its views and listeners when imported.
-export {};
+// Entry of the counter feature: loads the counter stores after login, keeps
+// them current across windows and runs the start-up migrations. The board,
+// the floating ball, goals and the home page import the store from here.
+
+import { registerStartupTask } from '../../app/startup';
+import { runCounterMigrations } from './migrations';
+import { loadCounterStore } from './store';
+import { bindCounterStorageSync } from './sync';
+
+export * from './catalog';
+export * from './key';
+export type * from './types';
+export { isNoteRow } from './types';
+export { normalizeCounterCard, normalizeCounterCards, counterPrimaryRow, MMO_PERMUTATION_TABLE } from './normalize';
+export {
+  counterState,
+  configureCounterStore,
+  setCounterHooks,
+  counterCardAt,
+  counterCardRows,
+  ensureCounterCard,
+  createCounterCard,
+  saveCounterCards,
+  saveCounterSlots,
+  saveCounterTrash,
+  saveCounterBoard,
+  nextCounterSlotSeq,
+  counterModeHasBlank,
+  counterAddButtonLabel,
+  createBlankCounterCard,
+  assignCounterSlotPokemon,
+  rememberRecentCounterCard,
+  readRecentCounterCards,
+  counterTemplate,
+  saveCounterTemplate,
+  collectCounterData,
+  readCounterData,
+  applyCounterData,
+  reloadCounterState,
+  loadCounterStore,
+} from './store';
+export {
+  addCounterCardFor,
+  counterAddButtonHtml,
+  handleCounterAddClick,
+  bindCounterAddButtons,
+  svCookingAddButtonHtml,
+} from './add';
+export { deleteCounterCard, restoreCounterTrashEntry, purgeCounterTrash, counterTrashButtonTitle, counterCardLabel } from './trash';
+export {
+  editCounterCard,
+  addFreeRow,
+  addNoteRow,
+  setNoteText,
+  renameFreeRow,
+  deleteFreeRow,
+  moveRowToTop,
+  swapRows,
+  renameCard,
+} from './rows';
+export { runCounterMigrations } from './migrations';
+
+registerStartupTask(
+  'counter-store',
+  async () => {
+    loadCounterStore();
+    if (typeof window !== 'undefined') bindCounterStorageSync(window);
+    await runCounterMigrations();
+  },
+  'after-login',
+);

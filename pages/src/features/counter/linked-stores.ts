@@ -11,6 +11,7 @@ import {
   read,
   readScopedNoMove,
   scopedKey,
+  write,
 } from '../../shared/storage';
 import type { LinkedStoreTexts } from './links';
 
@@ -36,4 +37,9 @@ const LINKED_KEYS: Record<LinkedListName, string> = {
 /** The full (scoped) key a linked list lives under. */
 export function linkedStoreKey(name: LinkedListName): string {
   return scopedKey(LINKED_KEYS[name]);
+}
+
+/** Writes the edit-card list whole (used by the hunt-record migration); throws on a storage error. */
+export function writeEditCardsList(list: unknown[]): void {
+  write(CUSTOM_STORAGE_KEY, JSON.stringify(list));
 }
