@@ -228,30 +228,50 @@ function apply(storage: Storage, key: string, value: string | null): void {
   else storage.setItem(key, value);
 }
 
+/** Raised by writeAllOrNothing: the first write error, and whether putting the old texts back failed too. */
+export class StorageWriteError extends Error {
+  constructor(
+    readonly cause: unknown,
+    readonly rollbackFailed: boolean,
+  ) {
+    super(cause instanceof Error ? cause.message : String(cause));
+    this.name = 'StorageWriteError';
+  }
+}
+
+export interface WriteOptions {
+  /** Leave keys whose stored text already equals the new one untouched. */
+  skipUnchanged?: boolean;
+}
+
 /**
  * Writes several keys as one change. When one write fails, the keys already
- * written get their previous texts back, in reverse order, and the error is
- * rethrown; callers change their memory only after this returns.
+ * written get their previous texts back, in reverse order, and a
+ * StorageWriteError is thrown; callers change their memory only after this
+ * returns. Answers the keys that were actually written.
  */
-export function writeAllOrNothing(entries: readonly StorageEntry[]): void {
+export function writeAllOrNothing(entries: readonly StorageEntry[], options: WriteOptions = {}): string[] {
   const storage = requireStorage();
-  const previous = entries.map((entry) => storage.getItem(entry.key));
-  let done = 0;
+  const done: { key: string; previous: string | null }[] = [];
   try {
     for (const entry of entries) {
+      const previous = storage.getItem(entry.key);
+      if (options.skipUnchanged && previous === entry.value) continue;
       apply(storage, entry.key, entry.value);
-      done += 1;
+      done.push({ key: entry.key, previous });
     }
   } catch (error) {
-    for (let i = done - 1; i >= 0; i -= 1) {
+    let rollbackFailed = false;
+    for (let i = done.length - 1; i >= 0; i -= 1) {
       try {
-        apply(storage, entries[i].key, previous[i]);
+        apply(storage, done[i].key, done[i].previous);
       } catch {
-        // Keep restoring the others; the original error is what the caller reports.
+        rollbackFailed = true;
       }
     }
-    throw error;
+    throw new StorageWriteError(error, rollbackFailed);
   }
+  return done.map((entry) => entry.key);
 }
 
 // ---- change signal -------------------------------------------------------------

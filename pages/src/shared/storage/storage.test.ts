@@ -128,6 +128,22 @@ describe('user-scoped access', () => {
 });
 
 describe('writeAllOrNothing', () => {
+  it('skips unchanged keys when asked and answers the keys it wrote', () => {
+    storage.setItem('a', 'same');
+    storage.log.length = 0;
+    expect(writeAllOrNothing([{ key: 'a', value: 'same' }, { key: 'b', value: '2' }], { skipUnchanged: true })).toEqual(['b']);
+    expect(storage.log).toEqual(['set:b']);
+  });
+
+  it('says when the old texts could not be put back either', () => {
+    storage.setItem('a', 'a0');
+    let calls = 0;
+    storage.failWrites = (key) => key === 'b' || (key === 'a' && ++calls > 1);
+    expect(() => writeAllOrNothing([{ key: 'a', value: 'a1' }, { key: 'b', value: 'b1' }])).toThrow(
+      expect.objectContaining({ rollbackFailed: true }),
+    );
+  });
+
   it('writes every entry, removing those with a null value', () => {
     storage.setItem('b', 'old');
     writeAllOrNothing([
@@ -147,7 +163,7 @@ describe('writeAllOrNothing', () => {
         { key: 'b', value: 'b1' },
         { key: 'c', value: 'c1' },
       ]),
-    ).toThrow(/quota/);
+    ).toThrow(expect.objectContaining({ name: 'StorageWriteError', rollbackFailed: false }));
     expect(storage.snapshot()).toEqual({ a: 'a0' });
     expect(storage.log).toEqual(['set:a', 'set:b', 'remove:b', 'set:a']);
   });
