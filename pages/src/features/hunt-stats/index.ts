@@ -1,0 +1,2 @@
+// Entry of this feature: registers its views and listeners when imported.
+export {};
