@@ -8,6 +8,10 @@ import * as picnic from './picnic.mjs';
 import { originMarks } from './origin-marks.mjs';
 import { learnsets } from './learnsets.mjs';
 import * as moves from './moves.mjs';
+import * as items from './items.mjs';
+import * as profiles from './profiles.mjs';
+import * as encounters from './encounters.mjs';
+import { tmDex } from './tm-dex.mjs';
 
 const len = (k) => (d) => (Array.isArray(d) ? d : d[k]).length;
 const keys = (k) => (d) => Object.keys(k ? d[k] : d).length;
@@ -26,6 +30,14 @@ export const DATASETS = [
   { path: 'picnic/condiments.json', build: picnic.condiments, count: len(), pretty: true },
   { path: 'picnic/sandwiches.json', build: picnic.sandwiches, count: len() },
   { path: 'collections/origin_marks.json', build: originMarks, count: len('marks') },
+  { path: 'pokedex/encounters_digest.json', build: encounters.encountersDigest, count: keys('pokemon') },
+  { path: 'pokedex/encounters_detail.json', build: encounters.encountersDetail, count: keys('pokemon') },
+  { path: 'pokedex/wild_encounters.json', build: encounters.wildEncounters, count: keys('pokemon') },
+  { path: 'pokedex/items_held.json', build: items.itemsHeld, count: len('items') },
+  { path: 'pokedex/items_key.json', build: items.itemsKey, count: len('items') },
+  { path: 'pokedex/tm_dex.json', build: tmDex, count: len('versions') },
+  { path: 'pokedex/pokemon_profiles.json', build: profiles.pokemonProfiles, count: keys('species') },
+  { path: 'pokedex/held_items_52poke.json', build: profiles.heldItems, count: keys('pokemon') },
   { path: 'pokedex/learnsets.json', build: learnsets, count: keys('pokemon') },
   { path: 'pokedex/move_descriptions.json', build: moves.moveDescriptions, count: keys('moves') },
   { path: 'pokedex/ability_descriptions.json', build: moves.abilityDescriptions, count: keys('abilities') },
