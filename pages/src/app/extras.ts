@@ -1,0 +1,30 @@
+// Global behaviours bound once at start-up, and those bound when the page unlocks.
+import { bindShortcutSheet } from './shortcut-sheet';
+import { bindFilterFolds } from './filter-folds';
+
+function bindPopFeedback(): void {
+  const reduced = () => window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
+  document.addEventListener('click', (event) => {
+    const button = (event.target as HTMLElement | null)?.closest<HTMLElement>('.mode-btn, .subview-btn, .dex-kind-chip');
+    if (!button || reduced()) return;
+    button.classList.remove('is-pop');
+    void button.offsetWidth;
+    button.classList.add('is-pop');
+    setTimeout(() => button.classList.remove('is-pop'), 260);
+  });
+}
+
+let extrasBound = false;
+export function bindShellExtras(): void {
+  if (extrasBound) return;
+  extrasBound = true;
+  bindPopFeedback();
+  bindShortcutSheet();
+}
+
+let unlockedBound = false;
+export function bindAfterUnlock(): void {
+  if (unlockedBound) return;
+  unlockedBound = true;
+  bindFilterFolds();
+}

@@ -1,0 +1,95 @@
+// The page shell's start-up: binds the frame, runs the before-login tasks, waits
+// for the login gate, then the main data load, the first view and the splash.
+import { hasUserData, onDataChanged } from '../shared/storage';
+import { applyAppearance, readPref, SPLASH_PREF } from '../shared/state/ui-prefs';
+import { applyFontStyle } from '../shared/state/font-style';
+import { showToast } from '../shared/ui/toast';
+import { showPendingNotices } from '../shared/ui/notices';
+import { loadStartupData } from '../shared/data/loader';
+import { initSplash, setSplashStage, finishSplash, closeSplash } from './splash';
+import { passLoginGate, registerStartupTask, runStartupTasks } from './startup';
+import { bindRouterEvents, readSavedActiveView } from './router';
+import { activeView, refreshView, switchView } from './views';
+import { bindKeyboard } from './keyboard';
+import { refreshStatusLine, setStatusText } from './status-line';
+import { bindSettingsModal } from './settings/settings-modal';
+import { bindShellExtras, bindAfterUnlock } from './extras';
+
+const RESTORED_TOAST = '已从本机保存的数据恢复编辑卡、计数卡、收藏等记录';
+const INDEX_FAILED_PREFIX = '无法读取 data/pokedex/pokedex_index.json：';
+
+let restoredCount = 0;
+let started = false;
+
+function showIndexFailure(error: unknown): void {
+  closeSplash();
+  setStatusText('读取失败');
+  const section = document.getElementById('pokedexContent');
+  const body = section?.querySelector<HTMLElement>('[data-view-body]');
+  if (body) {
+    const message = document.createElement('p');
+    message.className = 'view-error';
+    message.textContent = INDEX_FAILED_PREFIX + (error instanceof Error ? error.message : String(error));
+    body.replaceChildren(message);
+  }
+  const loadMore = document.getElementById('loadMore');
+  if (loadMore) loadMore.hidden = true;
+}
+
+async function mainDataLoad(): Promise<void> {
+  setSplashStage('读取数据…', 0.08);
+  applyAppearance();
+  const saved = readSavedActiveView();
+  if (saved && saved !== activeView()) switchView(saved);
+  try {
+    await loadStartupData();
+  } catch (error) {
+    console.warn('[data] 图鉴索引读取失败', error);
+    showIndexFailure(error);
+    return;
+  }
+  setSplashStage('整理图鉴…', 0.4);
+  setSplashStage('整理卡片…', 0.55);
+  await runStartupTasks('after-login');
+  document.documentElement.dataset.shellReady = 'true';
+  refreshView(activeView());
+  refreshStatusLine();
+  onDataChanged(() => refreshStatusLine());
+  await finishSplash();
+  if (restoredCount > 0) showToast(RESTORED_TOAST, 'success');
+  showPendingNotices();
+}
+
+function unlock(): void {
+  document.documentElement.removeAttribute('data-locked');
+  const overlay = document.getElementById('loginOverlay');
+  if (overlay) overlay.hidden = true;
+  bindSettingsModal();
+  bindAfterUnlock();
+}
+
+/** Starts the shell once: called by the main entry after every feature module is imported. */
+export async function startShell(): Promise<void> {
+  if (started) return;
+  started = true;
+  const startedAt = performance.now();
+  initSplash(readPref(SPLASH_PREF), startedAt);
+  applyAppearance();
+  applyFontStyle();
+  bindRouterEvents();
+  bindShellExtras();
+  bindKeyboard({
+    toggleShortcutSheet: () => document.dispatchEvent(new CustomEvent('carvelle:toggle-shortcuts')),
+    toggleQuickNav: () => document.dispatchEvent(new CustomEvent('carvelle:toggle-quick-nav')),
+  });
+  switchView('home');
+
+  registerStartupTask('userdata-restore', async () => {
+    restoredCount = hasUserData() ? 0 : 0;
+  }, 'before-login');
+  await runStartupTasks('before-login');
+  await passLoginGate();
+  unlock();
+  showPendingNotices();
+  await mainDataLoad();
+}

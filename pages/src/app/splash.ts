@@ -1,0 +1,248 @@
+// The start-up splash: full, short or off; a progress stage line; a noise canvas;
+// closes after the first screen's images are in, on a click or key, or after 20 s.
+import type { SplashMode } from '../shared/state/ui-prefs';
+
+export const SPLASH_SAFETY_MS = 20000;
+const FONT_WAIT_MS = 2500;
+const IMAGE_PHASE_MS = 8000;
+const IMAGE_ROUNDS_MAX = 4;
+const LEAVE_MS = 400;
+
+interface SplashState {
+  element: HTMLElement | null;
+  mode: SplashMode;
+  startedAt: number;
+  shown: number;
+  closed: boolean;
+  ready: boolean;
+  noiseStop: (() => void) | null;
+}
+
+const state: SplashState = {
+  element: null,
+  mode: 'full',
+  startedAt: 0,
+  shown: 0,
+  closed: true,
+  ready: false,
+  noiseStop: null,
+};
+
+function reducedMotion(): boolean {
+  try {
+    return window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  } catch {
+    return false;
+  }
+}
+
+/** The shown fraction: never decreasing, never above 1, three decimals. */
+export function nextSplashFraction(shown: number, requested: number): number {
+  const target = Math.min(1, Math.max(shown, Number.isFinite(requested) ? requested : shown));
+  return Math.round(target * 1000) / 1000;
+}
+
+export function setSplashStage(text: string, fraction: number): void {
+  const element = state.element;
+  if (!element || state.closed) return;
+  const label = element.querySelector<HTMLElement>('[data-splash-text]');
+  if (label) label.textContent = text;
+  state.shown = nextSplashFraction(state.shown, fraction);
+  element.style.setProperty('--p', state.shown.toFixed(3));
+}
+
+export function isSplashOpen(): boolean {
+  return !state.closed;
+}
+
+export function closeSplash(): void {
+  if (state.closed) return;
+  state.closed = true;
+  state.noiseStop?.();
+  const element = state.element;
+  document.removeEventListener('keydown', onSkipKey, true);
+  if (element) {
+    element.classList.add('is-leaving');
+    setTimeout(() => element.remove(), LEAVE_MS);
+  }
+  document.documentElement.removeAttribute('data-splash');
+  document.dispatchEvent(new CustomEvent('carvelle:splash-closed'));
+}
+
+function onSkipKey(event: KeyboardEvent): void {
+  if (state.closed) return;
+  if (event.key === 'Escape' || event.key === 'Enter' || event.key === ' ') {
+    event.preventDefault();
+    event.stopPropagation();
+    closeSplash();
+  }
+}
+
+// ---- noise ----------------------------------------------------------------------
+
+interface NoiseRandom {
+  (): number;
+}
+
+/** One frame of static: cells of 6 × 6 pixels, a burst raises density, a bright band now and then. */
+export function drawNoiseFrame(ctx: CanvasRenderingContext2D, width: number, height: number, burst: boolean, random: NoiseRandom = Math.random): void {
+  const cell = 6;
+  const cols = Math.max(8, Math.ceil(width / cell));
+  const rows = Math.max(8, Math.ceil(height / cell));
+  ctx.clearRect(0, 0, width, height);
+  const chance = burst ? 0.55 : 0.3;
+  const alpha = burst ? 150 : 26;
+  ctx.fillStyle = `rgba(255,255,255,${(alpha / 255).toFixed(3)})`;
+  for (let y = 0; y < rows; y += 1) {
+    for (let x = 0; x < cols; x += 1) {
+      if (random() < chance) ctx.fillRect(x * cell, y * cell, cell, cell);
+    }
+  }
+  if (random() < 0.18) {
+    const bandRows = 2 + Math.floor(random() * 6);
+    const start = Math.floor(random() * Math.max(1, rows - bandRows));
+    const bandAlpha = 110 + Math.floor(random() * 146);
+    ctx.fillStyle = `rgba(255,255,255,${(bandAlpha / 255).toFixed(3)})`;
+    for (let y = start; y < start + bandRows; y += 1) {
+      for (let x = 0; x < cols; x += 1) {
+        if (random() < 0.7) ctx.fillRect(x * cell, y * cell, cell, cell);
+      }
+    }
+  }
+}
+
+function startNoise(canvas: HTMLCanvasElement, once: boolean): () => void {
+  const ctx = canvas.getContext('2d');
+  if (!ctx) return () => {};
+  const resize = () => {
+    canvas.width = Math.max(48, canvas.clientWidth || 320);
+    canvas.height = Math.max(48, canvas.clientHeight || 240);
+  };
+  resize();
+  if (once) {
+    drawNoiseFrame(ctx, canvas.width, canvas.height, false);
+    return () => {};
+  }
+  let stopped = false;
+  let last = 0;
+  let burstUntil = 0;
+  let nextBurst = performance.now() + 1800 + Math.random() * 2200;
+  const frame = (time: number) => {
+    if (stopped) return;
+    if (time - last >= 70) {
+      last = time;
+      if (!state.ready && time >= nextBurst) {
+        burstUntil = time + 150 + Math.random() * 150;
+        nextBurst = time + 2200 + Math.random() * 3000;
+      }
+      if (canvas.width !== canvas.clientWidth && canvas.clientWidth > 0) resize();
+      drawNoiseFrame(ctx, canvas.width, canvas.height, !state.ready && time < burstUntil);
+    }
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  return () => {
+    stopped = true;
+  };
+}
+
+// ---- lifecycle ------------------------------------------------------------------
+
+/** Shows the splash in its mode (off removes it at once). */
+export function initSplash(mode: SplashMode, startedAt: number = performance.now()): void {
+  const element = document.getElementById('appSplash');
+  state.element = element;
+  state.mode = mode;
+  state.startedAt = startedAt;
+  state.shown = 0;
+  state.ready = false;
+  if (!element) {
+    state.closed = true;
+    return;
+  }
+  if (mode === 'off') {
+    state.closed = true;
+    element.remove();
+    document.documentElement.removeAttribute('data-splash');
+    return;
+  }
+  state.closed = false;
+  document.documentElement.setAttribute('data-splash', 'on');
+  element.classList.toggle('is-calm', mode === 'short');
+  element.addEventListener('click', () => closeSplash());
+  document.addEventListener('keydown', onSkipKey, true);
+  const canvas = element.querySelector<HTMLCanvasElement>('canvas.splash-noise');
+  if (canvas) state.noiseStop = startNoise(canvas, mode === 'short' || reducedMotion());
+  const remaining = SPLASH_SAFETY_MS - (performance.now() - startedAt);
+  setTimeout(() => closeSplash(), Math.max(0, remaining));
+}
+
+function delay(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+function nextFrame(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => resolve()));
+}
+
+function isVisibleImage(img: HTMLImageElement): boolean {
+  if (!img.currentSrc && !img.getAttribute('src')) return false;
+  if (img.closest('#appSplash, #loginOverlay, [hidden]')) return false;
+  const rect = img.getBoundingClientRect();
+  if (rect.width <= 0 || rect.height <= 0) return false;
+  return rect.bottom > 0 && rect.right > 0 && rect.top < window.innerHeight && rect.left < window.innerWidth;
+}
+
+function imageSettled(img: HTMLImageElement): Promise<void> {
+  if (img.complete) return img.decode ? img.decode().catch(() => undefined) : Promise.resolve();
+  return new Promise<void>((resolve) => {
+    const done = () => resolve();
+    img.addEventListener('load', done, { once: true });
+    img.addEventListener('error', done, { once: true });
+  }).then(() => (img.decode ? img.decode().catch(() => undefined) : undefined));
+}
+
+async function loadFirstScreenImages(): Promise<void> {
+  const deadline = performance.now() + IMAGE_PHASE_MS;
+  const counted = new Set<HTMLImageElement>();
+  let loaded = 0;
+  for (let round = 0; round < IMAGE_ROUNDS_MAX; round += 1) {
+    await nextFrame();
+    const fresh = Array.from(document.images).filter((img) => !counted.has(img) && isVisibleImage(img));
+    if (!fresh.length) return;
+    fresh.forEach((img) => counted.add(img));
+    const total = counted.size;
+    const waits = fresh.map((img) => imageSettled(img).then(() => {
+      loaded += 1;
+      setSplashStage(`载入图片 ${loaded} / ${total}`, 0.6 + (0.38 * loaded) / total);
+    }));
+    const left = deadline - performance.now();
+    if (left <= 0) return;
+    const timedOut = await Promise.race([Promise.all(waits).then(() => false), delay(left).then(() => true)]);
+    if (timedOut) return;
+  }
+}
+
+/** Waits for fonts and first-screen images, shows "准备就绪" and closes the splash. */
+export async function finishSplash(): Promise<void> {
+  if (state.closed) return;
+  try {
+    const fonts = (document as Document & { fonts?: FontFaceSet }).fonts;
+    if (fonts?.ready) await Promise.race([fonts.ready, delay(FONT_WAIT_MS)]);
+    await loadFirstScreenImages();
+  } catch (error) {
+    console.warn('[splash] 等待首屏资源失败', error);
+  }
+  state.ready = true;
+  setSplashStage('准备就绪', 1);
+  if (state.closed) return;
+  if (state.mode === 'short') {
+    closeSplash();
+    return;
+  }
+  state.element?.classList.add('is-done');
+  const sinceStart = performance.now() - state.startedAt;
+  await delay(Math.max(400, 700 - sinceStart));
+  await delay(150);
+  closeSplash();
+}

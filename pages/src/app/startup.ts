@@ -1,0 +1,78 @@
+// Start-up hooks: features register tasks that run before or after the login
+// gate, and the trainer profiles register the gate itself.
+
+export interface LoginGate {
+  /** A profile is logged in (login flag and current user valid). */
+  isLoggedIn(): boolean;
+  /** Draws the login overlay into #loginOverlay; calls back after login. */
+  show(onLoggedIn: () => void): void;
+}
+
+export type StartupPhase = 'before-login' | 'after-login';
+
+interface StartupTask {
+  name: string;
+  run: () => void | Promise<void>;
+}
+
+const tasks: Record<StartupPhase, StartupTask[]> = { 'before-login': [], 'after-login': [] };
+let gate: LoginGate | null = null;
+
+export function registerLoginGate(loginGate: LoginGate): void {
+  gate = loginGate;
+}
+
+/**
+ * Before-login tasks run in registration order before the gate (profile merge,
+ * userdata restore, window controller); after-login tasks run inside the main
+ * data load, after the reference datasets (stores, migrations).
+ */
+export function registerStartupTask(name: string, task: () => void | Promise<void>, phase: StartupPhase): void {
+  tasks[phase].push({ name, run: task });
+}
+
+/** Runs every task of a phase in order; a failing task is logged and the rest still run. */
+export async function runStartupTasks(phase: StartupPhase): Promise<string[]> {
+  const failed: string[] = [];
+  for (const task of tasks[phase].slice()) {
+    try {
+      await task.run();
+    } catch (error) {
+      failed.push(task.name);
+      console.warn(`[startup] 启动任务「${task.name}」失败`, error);
+    }
+  }
+  return failed;
+}
+
+/** Resolves once a profile is logged in: at once when there is no gate or it is open. */
+export function passLoginGate(): Promise<void> {
+  const current = gate;
+  if (!current) return Promise.resolve();
+  let open = false;
+  try {
+    open = current.isLoggedIn();
+  } catch (error) {
+    console.warn('[startup] 登录状态读取失败', error);
+  }
+  if (open) return Promise.resolve();
+  return new Promise<void>((resolve) => {
+    let done = false;
+    current.show(() => {
+      if (done) return;
+      done = true;
+      resolve();
+    });
+  });
+}
+
+export function hasLoginGate(): boolean {
+  return gate !== null;
+}
+
+/** Test hook. */
+export function resetStartupForTests(): void {
+  tasks['before-login'] = [];
+  tasks['after-login'] = [];
+  gate = null;
+}

@@ -1,0 +1,12 @@
+// The single entry of the main window: every feature module registers its views,
+// tools and start-up tasks when imported; then the shell starts.
+import './features/trainer-profile/index';
+import './features/custom-cards/index';
+import './features/counter/index';
+import './features/tools/index';
+import './features/shiny-odds/index';
+import { startShell } from './app/shell';
+
+void startShell().catch((error) => {
+  console.warn('[shell] 启动失败', error);
+});

@@ -1,0 +1,133 @@
+// Toasts: the one way every part reports the outcome of what the user did.
+// At most three are visible, the same text twice within a second shows once,
+// and the stack is a single polite live region.
+
+export type ToastTone = 'success' | 'info' | 'danger';
+
+export interface ToastAction {
+  label: string;
+  run: () => void;
+}
+
+export interface ToastOptions {
+  actions?: ToastAction[];
+  durationMs?: number;
+}
+
+export const TOAST_DURATION_MS = 2200;
+export const TOAST_WITH_ACTIONS_DURATION_MS = 6000;
+export const TOAST_LEAVE_MS = 220;
+export const TOAST_VISIBLE_MAX = 3;
+const TOAST_REPEAT_WINDOW_MS = 1000;
+
+const TONE_ICONS: Record<ToastTone, string> = { success: '✓', info: 'i', danger: '!' };
+
+interface LiveToast {
+  element: HTMLElement;
+  timer: ReturnType<typeof setTimeout> | null;
+  leaving: boolean;
+}
+
+const live: LiveToast[] = [];
+const lastShownAt = new Map<string, number>();
+
+function stackElement(): HTMLElement {
+  let stack = document.getElementById('toastStack');
+  if (!stack) {
+    stack = document.createElement('div');
+    stack.id = 'toastStack';
+    stack.className = 'toast-stack';
+    stack.setAttribute('role', 'status');
+    stack.setAttribute('aria-live', 'polite');
+    document.body.appendChild(stack);
+  }
+  return stack;
+}
+
+function dismiss(toast: LiveToast): void {
+  if (toast.leaving) return;
+  toast.leaving = true;
+  if (toast.timer !== null) clearTimeout(toast.timer);
+  toast.element.classList.add('is-leaving');
+  setTimeout(() => {
+    toast.element.remove();
+    const index = live.indexOf(toast);
+    if (index >= 0) live.splice(index, 1);
+  }, TOAST_LEAVE_MS);
+}
+
+function isRepeat(message: string, now: number): boolean {
+  const last = lastShownAt.get(message);
+  lastShownAt.set(message, now);
+  for (const [text, at] of lastShownAt) {
+    if (now - at >= TOAST_REPEAT_WINDOW_MS && text !== message) lastShownAt.delete(text);
+  }
+  return last !== undefined && now - last < TOAST_REPEAT_WINDOW_MS;
+}
+
+function buildToast(message: string, tone: ToastTone, actions: ToastAction[]): HTMLElement {
+  const element = document.createElement('div');
+  element.className = `toast toast-${tone}`;
+  element.dataset.tone = tone;
+  const icon = document.createElement('span');
+  icon.className = 'toast-icon';
+  icon.setAttribute('aria-hidden', 'true');
+  icon.textContent = TONE_ICONS[tone];
+  const text = document.createElement('span');
+  text.className = 'toast-message';
+  text.textContent = message;
+  element.append(icon, text);
+  if (actions.length) {
+    const row = document.createElement('span');
+    row.className = 'toast-actions';
+    for (const action of actions) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'toast-action';
+      button.textContent = action.label;
+      row.appendChild(button);
+    }
+    element.appendChild(row);
+  }
+  return element;
+}
+
+/** Shows a toast; an empty message or the same text shown less than a second ago is ignored. */
+export function showToast(message: string, tone: ToastTone = 'success', options: ToastOptions = {}): void {
+  const text = String(message ?? '').trim();
+  if (!text || typeof document === 'undefined') return;
+  if (isRepeat(text, Date.now())) return;
+  const effectiveTone: ToastTone = tone === 'info' || tone === 'danger' ? tone : 'success';
+  const actions = (options.actions ?? []).filter((action) => action && typeof action.run === 'function');
+  const element = buildToast(text, effectiveTone, actions);
+  const toast: LiveToast = { element, timer: null, leaving: false };
+  element.querySelectorAll<HTMLButtonElement>('.toast-action').forEach((button, index) => {
+    button.addEventListener('click', () => {
+      dismiss(toast);
+      try {
+        actions[index].run();
+      } catch (error) {
+        console.warn('[toast] 操作执行失败', error);
+      }
+    });
+  });
+
+  const visible = live.filter((item) => !item.leaving);
+  if (visible.length >= TOAST_VISIBLE_MAX) dismiss(visible[0]);
+  live.push(toast);
+  stackElement().appendChild(element);
+
+  const duration = options.durationMs && options.durationMs > 0
+    ? options.durationMs
+    : actions.length ? TOAST_WITH_ACTIONS_DURATION_MS : TOAST_DURATION_MS;
+  toast.timer = setTimeout(() => dismiss(toast), duration);
+}
+
+/** Test hook: forget every toast and the repeat memory. */
+export function resetToastsForTests(): void {
+  for (const toast of live.splice(0)) {
+    if (toast.timer !== null) clearTimeout(toast.timer);
+    toast.element.remove();
+  }
+  lastShownAt.clear();
+}
