@@ -10,14 +10,14 @@ import {
   COUNTER_TRASH_STORAGE_KEY,
   RECENT_COUNTER_CARDS_STORAGE_KEY,
   notifyDataChanged,
-  pageStore,
   readScopedNoMove,
   scopedKey,
   write,
+  writeAllOrNothing,
+  StorageWriteError,
 } from '../../shared/storage';
 import { showToast } from '../../shared/ui/toast';
 import { COUNTER_MODE_ALL, COUNTER_RECENT_MAX, counterBuiltinRows, counterModeAllowsAlpha, counterModeDefaultGoalMark, counterModeFixedRows } from './catalog';
-import { writeChangedKeys } from './atomic';
 import { counterKey } from './key';
 import { parseLinkedStores } from './links';
 import { readLinkedStoreTexts } from './linked-stores';
@@ -302,23 +302,26 @@ export function saveCounterBoard(
   dismissed: Set<string> = counterState.counterDismissedCards,
   notify = true,
 ): boolean {
-  const store = pageStore();
-  const outcome = store
-    ? writeChangedKeys(store, [
+  let written: string[];
+  try {
+    written = writeAllOrNothing(
+      [
         { key: scopedKey(COUNTER_CARDS_STORAGE_KEY), value: JSON.stringify(cards) },
         { key: scopedKey(COUNTER_EXTRA_SLOTS_STORAGE_KEY), value: JSON.stringify(slots) },
         { key: scopedKey(COUNTER_DISMISSED_STORAGE_KEY), value: JSON.stringify([...dismissed]) },
-      ])
-    : ({ ok: false, rollbackFailed: false, error: new Error('本机存储不可用') } as const);
-  if (!outcome.ok) {
-    console.warn('[counter] 计数存档保存失败', outcome.error);
-    showToast(outcome.rollbackFailed ? COUNTER_BOARD_SAVE_INCOMPLETE : COUNTER_BOARD_SAVE_FAILED, 'danger');
+      ],
+      { skipUnchanged: true },
+    );
+  } catch (error) {
+    console.warn('[counter] 计数存档保存失败', error);
+    const rollbackFailed = error instanceof StorageWriteError && error.rollbackFailed;
+    showToast(rollbackFailed ? COUNTER_BOARD_SAVE_INCOMPLETE : COUNTER_BOARD_SAVE_FAILED, 'danger');
     return false;
   }
   counterState.counterCards = cards;
   counterState.counterExtraSlots = slots;
   counterState.counterDismissedCards = new Set(dismissed);
-  if (notify && outcome.written.length) queueCounterDataChanged();
+  if (notify && written.length) queueCounterDataChanged();
   return true;
 }
 

@@ -1,11 +1,10 @@
 // Deleting counter cards into the trash of ten, restoring them (re-pointing
 // the records linked to a slot number that was taken meanwhile) and purging.
 
-import { pageStore } from '../../shared/storage';
+import { writeAllOrNothing } from '../../shared/storage';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { showToast } from '../../shared/ui/toast';
 import { COUNTER_TRASH_MAX, counterMiniGameLabel, counterModeLabel } from './catalog';
-import { writeChangedKeys, KeyWrite } from './atomic';
 import { counterKey } from './key';
 import { parseLinkedStores } from './links';
 import { linkedStoreKey, readLinkedStoreTexts, LinkedListName } from './linked-stores';
@@ -109,9 +108,9 @@ export async function deleteCounterCard(target: number, version: string, mode: s
   return true;
 }
 
-function linkedWrites(result: RepointResult): KeyWrite[] {
+function linkedWrites(result: RepointResult): { key: string; value: string }[] {
   const names: LinkedListName[] = ['customItems', 'customTrash', 'goalHistory', 'recent'];
-  const writes: KeyWrite[] = [];
+  const writes: { key: string; value: string }[] = [];
   for (const name of names) {
     const list = result[name];
     if (list) writes.push({ key: linkedStoreKey(name), value: JSON.stringify(list) });
@@ -150,10 +149,10 @@ export function restoreCounterTrashEntry(trashId: string): boolean {
   cards[counterKey(version, mode, -seq)] = entry.entry ? deepCopy(entry.entry) : (normalizeCounterCard({ rows: [] }, version, mode) as CounterCard);
   if (!saveCounterBoard(cards, slots)) return false;
   if (repoint) {
-    const store = pageStore();
-    const writes = linkedWrites(repoint);
-    const outcome = store ? writeChangedKeys(store, writes) : { ok: false as const, rollbackFailed: false, error: null };
-    if (!outcome.ok) {
+    try {
+      writeAllOrNothing(linkedWrites(repoint), { skipUnchanged: true });
+    } catch (error) {
+      console.warn('[counter] 关联记录保存失败', error);
       saveCounterBoard(previousCards, previousSlots);
       showToast(COUNTER_RESTORE_LINKS_FAILED, 'danger');
       return false;

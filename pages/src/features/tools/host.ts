@@ -1,0 +1,104 @@
+// The tool host: mounts panel tools into the tool body and opens modal tools.
+// A load that another opening superseded is dropped, and a failed load is
+// forgotten so that the next opening retries.
+
+export type PanelMount = (area: HTMLElement) => void | Promise<void>;
+export type PanelLoader = () => Promise<PanelMount>;
+
+export interface ModalTool {
+  /** Binds the modal's handlers; called once after the first load. */
+  bind?(): void;
+  open(): void;
+}
+export type ModalLoader = () => Promise<ModalTool>;
+
+const panelLoaders = new Map<string, PanelLoader>();
+const modalLoaders = new Map<string, ModalLoader>();
+
+export function registerToolPanel(key: string, loader: PanelLoader): void {
+  panelLoaders.set(key, loader);
+}
+
+export function registerModalTool(key: string, loader: ModalLoader): void {
+  modalLoaders.set(key, loader);
+}
+
+export function hasToolPanel(key: string): boolean {
+  return panelLoaders.has(key);
+}
+
+export const TOOL_LOADING_TEXT = '正在载入…';
+export const TOOL_LOAD_FAILED_TEXT = '这个功能载入失败，返回后再点一次试试。';
+export const TOOL_NOT_READY_TEXT = '这个功能还在制作中，敬请期待。';
+
+export class ToolPanelHost {
+  private opening = 0;
+  private mountedKey: string | null = null;
+  private bodyOwner: string | null = null;
+
+  constructor(private readonly body: HTMLElement, private readonly loaders: Map<string, PanelLoader> = panelLoaders) {}
+
+  get mounted(): string | null {
+    return this.mountedKey;
+  }
+
+  /** Forgets the panel shown, so the next opening mounts it afresh. */
+  forget(): void {
+    this.mountedKey = null;
+    this.bodyOwner = null;
+    this.opening += 1;
+  }
+
+  async show(key: string): Promise<'mounted' | 'kept' | 'stale' | 'failed' | 'missing'> {
+    const ticket = ++this.opening;
+    this.bodyOwner = key;
+    if (this.mountedKey === key) return 'kept';
+    this.mountedKey = null;
+    const loader = this.loaders.get(key);
+    if (!loader) {
+      this.body.innerHTML = `<p class="tool-panel-note">${TOOL_NOT_READY_TEXT}</p>`;
+      return 'missing';
+    }
+    this.body.innerHTML = `<p class="tool-panel-note">${TOOL_LOADING_TEXT}</p>`;
+    try {
+      const mount = await loader();
+      if (ticket !== this.opening || this.bodyOwner !== key) return 'stale';
+      this.body.innerHTML = '';
+      await mount(this.body);
+      if (ticket !== this.opening) return 'stale';
+      this.mountedKey = key;
+      return 'mounted';
+    } catch (error) {
+      console.warn('[tool] 载入失败', error);
+      if (ticket !== this.opening) return 'stale';
+      this.mountedKey = null;
+      this.body.innerHTML = `<p class="tool-panel-note is-error">${TOOL_LOAD_FAILED_TEXT}</p>`;
+      return 'failed';
+    }
+  }
+}
+
+const loadedModals = new Map<string, ModalTool>();
+
+/** Loads a modal tool once (a failed load is retried next time) and opens it. */
+export async function loadAndOpenModal(key: string): Promise<boolean> {
+  let tool = loadedModals.get(key);
+  if (!tool) {
+    const loader = modalLoaders.get(key);
+    if (!loader) return false;
+    try {
+      tool = await loader();
+    } catch (error) {
+      console.warn('[tool] 载入失败', error);
+      return false;
+    }
+    tool.bind?.();
+    loadedModals.set(key, tool);
+  }
+  tool.open();
+  return true;
+}
+
+export function hasModalTool(key: string): boolean {
+  return modalLoaders.has(key);
+}
