@@ -1,0 +1,102 @@
+// In-memory windows and a manual clock for the window commands' tests.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace carvelle::testing {
+
+class FakeWindow final : public platform::Window {
+ public:
+  explicit FakeWindow(std::string label) : label_(std::move(label)) {}
+  const std::string& label() const override { return label_; }
+  void show() override { visible = true, log.push_back("show"); }
+  void hide() override { visible = false, log.push_back("hide"); }
+  void minimize() override { log.push_back("minimize"); }
+  void focus() override { log.push_back("focus"); }
+  void startDragging() override { log.push_back("drag"); }
+  void requestClose() override { log.push_back("close"); }
+  void destroy() override { log.push_back("destroy"); }
+  void setFullscreen(bool on) override { fullscreen = on, log.push_back(on ? "fullscreen" : "unfullscreen"); }
+  bool isFullscreen() const override { return fullscreen; }
+  bool isMaximized() const override { return false; }
+  bool isVisible() const override { return visible; }
+  void setSize(double w, double h) override { log.push_back("size " + std::to_string(int(w)) + "x" + std::to_string(int(h))); }
+  void setPosition(double x, double y) override { log.push_back("move " + std::to_string(int(x)) + "," + std::to_string(int(y))); }
+  std::string setInnerRect(double x, double y, double w, double h) override {
+    if (!rectError.empty()) return rectError;
+    log.push_back("rect " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " " + std::to_string(int(w)) + "x" +
+                  std::to_string(int(h)));
+    return {};
+  }
+  platform::Size innerSize() const override { return {2880, 1880}; }
+  platform::Size outerSize() const override { return {2880, 1880}; }
+  platform::Point outerPosition() const override { return {10, 20}; }
+  double scaleFactor() const override { return 2; }
+  std::optional<platform::Monitor> currentMonitor() const override { return platform::Monitor{0, 0, 3840, 2160, 2}; }
+  void setAlwaysOnTop(bool on) override { log.push_back(on ? "above" : "not above"); }
+  void setSkipTaskbar(bool on) override { log.push_back(on ? "skip" : "no skip"); }
+  void setDecorations(bool on) override { log.push_back(on ? "decorated" : "undecorated"); }
+  void setResizable(bool on) override { log.push_back(on ? "resizable" : "fixed"); }
+  void setZoom(double f) override { zoomFactor = f; }
+  double zoom() const override { return zoomFactor; }
+  std::string setCloaked(bool c) override {
+    if (!cloakError.empty()) return cloakError;
+    cloaked = c;
+    log.push_back(c ? "cloak" : "uncloak");
+    return {};
+  }
+
+  bool visible = false, fullscreen = false, cloaked = false;
+  double zoomFactor = 1;
+  std::string cloakError, rectError;
+  std::vector<std::string> log;
+
+ private:
+  std::string label_;
+};
+
+class FakeWindows final : public platform::WindowRegistry {
+ public:
+  FakeWindow& add(const std::string& label) { return *(windows[label] = std::make_unique<FakeWindow>(label)); }
+  platform::Window* find(std::string_view label) override {
+    const auto it = windows.find(std::string(label));
+    return it == windows.end() ? nullptr : it->second.get();
+  }
+  std::string create(const platform::WindowOptions& o) override {
+    created.push_back(o);
+    add(o.label);
+    return {};
+  }
+  std::map<std::string, std::unique_ptr<FakeWindow>> windows;
+  std::vector<platform::WindowOptions> created;
+};
+
+// Runs scheduled tasks when the test advances time.
+class ManualScheduler final : public platform::Scheduler {
+ public:
+  void runAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
+    tasks.push_back({now + delay, std::move(task)});
+  }
+  void advance(std::chrono::milliseconds by) {
+    now += by;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      if (tasks[i].due <= now && tasks[i].run) {
+        auto run = std::move(tasks[i].run);
+        tasks[i].run = nullptr;
+        run();
+      }
+    }
+  }
+  struct Task {
+    std::chrono::milliseconds due;
+    std::function<void()> run;
+  };
+  std::chrono::milliseconds now{0};
+  std::vector<Task> tasks;
+};
+
+}  // namespace carvelle::testing

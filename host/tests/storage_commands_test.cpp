@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <carvelle/config.h>
+
+#include "commands/storage_commands.h"
+#include "store/sodium_protector.h"
+#include "test_support.h"
+
+namespace carvelle::commands {
+namespace {
+
+using carvelle::testing::readText;
+using carvelle::testing::TempDir;
+using carvelle::testing::writeText;
+namespace fs = std::filesystem;
+
+class StorageCommandsTest : public ::testing::Test {
+ protected:
+  StorageCommandsTest() : protector_(dir_ / "config/protect.key") {
+    env_.dataFolder = dir_ / "data/Carvelle";
+    env_.protector = &protector_;
+    dispatcher_.add(storageCommands(env_));
+  }
+
+  CommandResult call(const std::string& name, Json args = Json::object()) {
+    CallContext context;
+    return dispatcher_.dispatch(name, args, context);
+  }
+  Json ok(const std::string& name, Json args = Json::object()) {
+    auto r = call(name, std::move(args));
+    EXPECT_TRUE(r.ok) << name << ": " << r.error;
+    return r.value;
+  }
+  std::string error(const std::string& name, Json args = Json::object()) {
+    auto r = call(name, std::move(args));
+    EXPECT_FALSE(r.ok) << name << " succeeded with " << r.value.dump();
+    return r.error;
+  }
+  fs::path file(const std::string& name) const { return *env_.dataFolder / name; }
+  std::string decrypt(const std::string& name, std::string_view label) {
+    const std::string blob = readText(file(name));
+    auto plain = protector_.unprotect({reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size()}, label);
+    return plain ? std::string(plain->begin(), plain->end()) : "<unreadable>";
+  }
+
+  TempDir dir_;
+  store::SodiumProtector protector_;
+  StorageEnvironment env_;
+  Dispatcher dispatcher_;
+};
+
+TEST_F(StorageCommandsTest, PlainStoresReadEmptyWhenMissingAndRoundTrip) {
+  for (const auto& [read, write, name] : {std::tuple{"account_store_read", "account_store_write", "account.json"},
+                                          std::tuple{"user_data_read", "user_data_write", "userdata.json"}}) {
+    EXPECT_EQ(ok(read), "") << read;
+    EXPECT_EQ(ok(write, {{"json", "[{\"uid\":\"训练家\"}]"}}), nullptr);
+    EXPECT_EQ(ok(read), "[{\"uid\":\"训练家\"}]");
+    EXPECT_EQ(carvelle::testing::modeOf(file(name)), 0600u);
+    EXPECT_FALSE(fs::exists(file(std::string(name) + ".tmp")));
+  }
+  EXPECT_EQ(carvelle::testing::modeOf(*env_.dataFolder), 0700u);
+}
+
+TEST_F(StorageCommandsTest, InvalidUtf8ReadsAsTheSystemText) {
+  writeText(file("account.json"), "\xff\xfe broken");
+  EXPECT_NE(error("account_store_read").find("(os error 84)"), std::string::npos);
+}
+
+TEST_F(StorageCommandsTest, AnInterruptedWriteLeavesThePreviousFile) {
+  ok("account_store_write", {{"json", "old"}});
+  env_.beforeRename = [] { return false; };  // the process "dies" before the rename
+  call("account_store_write", {{"json", "new"}});
+  EXPECT_EQ(readText(file("account.json")), "old");
+  EXPECT_EQ(readText(file("account.json.tmp")), "new");
+  EXPECT_EQ(ok("account_store_read"), "old");
+
+  env_.beforeRename = {};
+  ok("account_store_write", {{"json", "newer"}});  // the stale temporary file is simply overwritten
+  EXPECT_EQ(ok("account_store_read"), "newer");
+  EXPECT_FALSE(fs::exists(file("account.json.tmp")));
+}
+
+TEST_F(StorageCommandsTest, ErrorTexts) {
+  struct Case {
+    const char* command;
+    Json args;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"cred_save", {{"username", ""}, {"password", "p"}}, kEmptyCredentials},
+      {"cred_save", {{"username", "u"}, {"password", ""}}, kEmptyCredentials},
+      {"secret_save", {{"slot", "session"}, {"value", ""}}, kEmptyContent},
+      {"secret_save", {{"slot", "cloud"}, {"value", "v"}}, kUnknownSlot},
+      {"secret_load", {{"slot", "Session"}}, kUnknownSlot},
+      {"secret_clear", {{"slot", "session "}}, kUnknownSlot},
+      {"recovery_key_ensure", {{"uid", "has space"}, {"code", "c"}}, kBadArguments},
+      {"recovery_key_ensure", {{"uid", std::string(33, 'a')}, {"code", "c"}}, kBadArguments},
+      {"recovery_key_ensure", {{"uid", "u1"}, {"code", ""}}, kBadArguments},
+      {"recovery_key_save", {{"uid", "u1"}, {"code", std::string(65, 'c')}}, kBadArguments},
+      {"recovery_key_save", {{"uid", 7}, {"code", "c"}}, kBadArguments},
+      {"account_store_write", Json::object(), "缺少参数 json"},
+      {"user_data_write", {{"json", 5}}, "参数 json 应为字符串"},
+      {"cred_save", {{"username", "u"}, {"password", true}}, "参数 password 应为字符串"},
+      {"no_such_command", Json::object(), "未知命令：no_such_command"},
+      {"account_store_read", Json::array({1}), "参数必须是对象"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error(c.command, c.args), c.text) << c.command << " " << c.args.dump();
+  EXPECT_FALSE(fs::exists(*env_.dataFolder)) << "a refused command must not touch the disk";
+}
+
+TEST_F(StorageCommandsTest, WithoutADataFolder) {
+  env_.dataFolder.reset();
+  for (const char* command : {"account_store_read", "user_data_read"}) EXPECT_EQ(error(command), kNoDataFolder);
+  EXPECT_EQ(error("account_store_write", {{"json", "x"}}), kNoDataFolder);
+  EXPECT_EQ(error("user_data_write", {{"json", "x"}}), kNoDataFolder);
+  EXPECT_EQ(error("cred_save", {{"username", "u"}, {"password", "p"}}), kNoDataFolder);
+  EXPECT_EQ(error("secret_save", {{"slot", "session"}, {"value", "v"}}), kNoDataFolder);
+  EXPECT_EQ(error("secret_load", {{"slot", "session"}}), kNoDataFolder);
+  EXPECT_EQ(error("secret_clear", {{"slot", "session"}}), kNoDataFolder);
+  EXPECT_EQ(ok("cred_load"), nullptr);
+  EXPECT_EQ(ok("cred_clear"), nullptr);
+  EXPECT_EQ(error("recovery_key_ensure", {{"uid", "u"}, {"code", "c"}}), kRecoveryUnreadable);
+  EXPECT_EQ(ok("recovery_key_load", {{"uid", "u"}}), nullptr);
+}
+
+TEST_F(StorageCommandsTest, ProtectionFailureIsReportedAndWritesNothing) {
+  store::SodiumProtector broken(std::nullopt);
+  env_.protector = &broken;
+  EXPECT_EQ(error("cred_save", {{"username", "u"}, {"password", "p"}}), kProtectFailed);
+  EXPECT_EQ(error("secret_save", {{"slot", "session"}, {"value", "v"}}), kProtectFailed);
+  EXPECT_EQ(error("recovery_key_ensure", {{"uid", "u"}, {"code", "c"}}), kProtectFailed);
+  EXPECT_FALSE(fs::exists(file("login.cred")));
+  EXPECT_FALSE(fs::exists(file("session.cred")));
+  EXPECT_FALSE(fs::exists(file("recovery.cred")));
+}
+
+TEST_F(StorageCommandsTest, RememberedLoginRoundTripAndStoredForm) {
+  EXPECT_EQ(ok("cred_load"), nullptr);
+  ok("cred_save", {{"username", "小智"}, {"password", "pa\"ss"}});
+  EXPECT_EQ(decrypt("login.cred", config::kLabelLogin), R"({"u":"小智","p":"pa\"ss"})");
+  EXPECT_EQ(ok("cred_load"), (Json{{"username", "小智"}, {"password", "pa\"ss"}}));
+
+  // An empty password is refused and the remembered login stays.
+  error("cred_save", {{"username", "小智"}, {"password", ""}});
+  EXPECT_EQ(ok("cred_load"), (Json{{"username", "小智"}, {"password", "pa\"ss"}}));
+
+  ok("cred_clear");
+  EXPECT_FALSE(fs::exists(file("login.cred")));
+  EXPECT_EQ(ok("cred_clear"), nullptr);  // nothing to clear is fine
+}
+
+TEST_F(StorageCommandsTest, LoginLoadForgetsFilesItCannotUse) {
+  auto seal = [&](const std::string& plain, std::string_view label, platform::Protector& p) {
+    const auto blob = *p.protect({reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}, label);
+    writeText(file("login.cred"), std::string(blob.begin(), blob.end()));
+  };
+  store::SodiumProtector otherUser(dir_ / "other/protect.key");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    Json expected;
+  };
+  const Case cases[] = {
+      {"another user's key", [&] { seal(R"({"u":"a","p":"b"})", config::kLabelLogin, otherUser); }, nullptr},
+      {"another file kind's label", [&] { seal(R"({"u":"a","p":"b"})", config::kLabelSession, protector_); }, nullptr},
+      {"not encrypted", [&] { writeText(file("login.cred"), R"({"u":"a","p":"b"})"); }, nullptr},
+      {"not JSON", [&] { seal("u=a;p=b", config::kLabelLogin, protector_); }, nullptr},
+      {"empty member", [&] { seal(R"({"u":"a","p":""})", config::kLabelLogin, protector_); }, nullptr},
+      {"member not a string", [&] { seal(R"({"u":"a","p":5})", config::kLabelLogin, protector_); }, nullptr},
+      {"array form", [&] { seal(R"(["a","b"])", config::kLabelLogin, protector_); },
+       Json{{"username", "a"}, {"password", "b"}}},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    EXPECT_EQ(ok("cred_load"), c.expected) << c.what;
+    EXPECT_EQ(fs::exists(file("login.cred")), !c.expected.is_null()) << c.what;
+  }
+}
+
+TEST_F(StorageCommandsTest, SessionSecret) {
+  EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), nullptr);
+  ok("secret_save", {{"slot", "session"}, {"value", "{\"token\":\"t\"}"}});
+  EXPECT_TRUE(fs::exists(file("session.cred")));
+  EXPECT_FALSE(fs::exists(file("session.cred.tmp")));
+  EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), "{\"token\":\"t\"}");
+
+  // A changed blob is forgotten on the next load.
+  std::string blob = readText(file("session.cred"));
+  blob[blob.size() / 2] ^= 0x20;
+  writeText(file("session.cred"), blob);
+  EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), nullptr);
+  EXPECT_FALSE(fs::exists(file("session.cred")));
+
+  ok("secret_save", {{"slot", "session"}, {"value", "v"}});
+  ok("secret_clear", {{"slot", "session"}});
+  EXPECT_FALSE(fs::exists(file("session.cred")));
+  EXPECT_EQ(ok("secret_clear", {{"slot", "session"}}), nullptr);
+}
+
+TEST_F(StorageCommandsTest, RecoveryMapRules) {
+  EXPECT_EQ(ok("recovery_key_load", {{"uid", "u-1"}}), nullptr);
+  EXPECT_EQ(ok("recovery_key_ensure", {{"uid", "u-1"}, {"code", "FIRST"}}), "FIRST");
+  EXPECT_EQ(ok("recovery_key_ensure", {{"uid", "u-1"}, {"code", "SECOND"}}), "FIRST");
+  EXPECT_EQ(ok("recovery_key_load", {{"uid", "u-1"}}), "FIRST");
+  EXPECT_EQ(ok("recovery_key_ensure", {{"uid", "B_2"}, {"code", "二"}}), "二");
+  EXPECT_EQ(ok("recovery_key_save", {{"uid", "u-1"}, {"code", "THIRD"}}), nullptr);
+  EXPECT_EQ(ok("recovery_key_load", {{"uid", "u-1"}}), "THIRD");
+  // Sorted by uid in byte order, compact.
+  EXPECT_EQ(decrypt("recovery.cred", config::kLabelRecovery), R"({"B_2":"二","u-1":"THIRD"})");
+
+  const std::string before = readText(file("recovery.cred"));
+  for (const Json& bad : {Json("has space"), Json(""), Json(std::string(33, 'x')), Json(12)})
+    EXPECT_EQ(ok("recovery_key_load", {{"uid", bad}}), nullptr) << bad.dump();
+  EXPECT_EQ(readText(file("recovery.cred")), before);
+}
+
+TEST_F(StorageCommandsTest, DamagedRecoveryFileIsNeverOverwritten) {
+  for (const std::string& damage : {std::string("garbage"), std::string()}) {
+    writeText(file("recovery.cred"), damage);
+    EXPECT_EQ(error("recovery_key_ensure", {{"uid", "u"}, {"code", "c"}}), kRecoveryUnreadable);
+    EXPECT_EQ(error("recovery_key_save", {{"uid", "u"}, {"code", "c"}}), kRecoveryUnreadable);
+    EXPECT_EQ(ok("recovery_key_load", {{"uid", "u"}}), nullptr);
+    EXPECT_EQ(readText(file("recovery.cred")), damage);
+  }
+  // Decrypts, but is not an object of strings.
+  const std::string plain = R"({"u":5})";
+  const auto blob =
+      *protector_.protect({reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}, config::kLabelRecovery);
+  writeText(file("recovery.cred"), std::string(blob.begin(), blob.end()));
+  EXPECT_EQ(error("recovery_key_ensure", {{"uid", "v"}, {"code", "c"}}), kRecoveryUnreadable);
+}
+
+TEST(StorageValidation, Utf8AndRecoveryRules) {
+  EXPECT_TRUE(isValidUtf8("卡维尔 ok"));
+  for (const char* bad : {"\xc0\xaf", "\xed\xa0\x80", "\xe4\xbd", "\xf8\x88\x80\x80\x80", "\x80"})
+    EXPECT_FALSE(isValidUtf8(bad)) << bad;
+  EXPECT_TRUE(isValidRecoveryUid("Az09-_"));
+  EXPECT_TRUE(isValidRecoveryUid(std::string(32, 'a')));
+  EXPECT_FALSE(isValidRecoveryUid("a.b"));
+  EXPECT_FALSE(isValidRecoveryUid("训练家"));
+  EXPECT_TRUE(isValidRecoveryCode(std::string(64, 'c')));
+  EXPECT_FALSE(isValidRecoveryCode(std::string(22, 'x') + "\xff"));
+}
+
+}  // namespace
+}  // namespace carvelle::commands
