@@ -151,9 +151,9 @@ function addCosmeticForms(ctx, { id, slug, forms, formsByPokemon, formTypes, typ
   forms.push(...made);
 }
 
-/** Alcremie's variants have no fixed letters: cream initials and sweet initial, upper case. */
-function alcremieCode(key) {
-  return key.replace(/-sweet$/, '').split('-').map((w) => w[0]).join('').toUpperCase();
+/** Alcremie's variants have no fixed letters: the cream and sweet words, upper case (unique per variant). */
+export function alcremieCode(key) {
+  return key.replace(/-sweet$/, '').toUpperCase();
 }
 
 export { pad3, pad4 };
