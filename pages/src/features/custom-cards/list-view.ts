@@ -1,0 +1,110 @@
+// The edit-card page in its plain form: the "新增编辑卡" card, the bin button
+// with its badge, and one card per record with edit and delete. The card
+// views with filters and groups build on the same store and editor.
+
+import { cardDisplayName, cardIdentity, gameColor, type EditCard } from '../../shared/rules';
+import { safeImageAddress } from '../../shared/data/paths';
+import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { showToast } from '../../shared/ui/toast';
+import { cardBallName } from './normalize';
+import { deleteCardWithConfirm, purgeTrashWithConfirm, restoreCardWithToast } from './actions';
+import { openCardEditor } from './editor-view';
+import { allCards, cardIsIncomplete, cardMissingFields, readTrash, trashCount, TRASH_MAX, type TrashEntry } from './store';
+
+function trashTitle(n: number): string {
+  return n ? `回收站：${n} 张最近删除的编辑卡（最多留 ${TRASH_MAX} 张）` : `回收站是空的（删除的编辑卡会先放在这里，最多留 ${TRASH_MAX} 张）`;
+}
+
+function cardHtml(card: EditCard): string {
+  const incomplete = cardIsIncomplete(card);
+  const image = safeImageAddress(card.iconImage);
+  const name = cardDisplayName(card);
+  const missing = incomplete ? `<p class="cc-missing">未补齐：${escapeHtml(cardMissingFields(card).join(' / '))}</p>` : '';
+  return `<article class="cc-card${incomplete ? ' is-incomplete' : ''}" data-card-id="${escapeAttr(card.id)}" data-identity="${escapeAttr(cardIdentity(card))}" style="--game-color:${escapeAttr(gameColor(card.work))}">
+    ${image ? `<img class="cc-image" src="${escapeAttr(image)}" alt="${escapeAttr(name)}" loading="lazy">` : '<span class="cc-image img-placeholder" aria-hidden="true"></span>'}
+    <h4 class="cc-name">${escapeHtml(name)}${card.shiny === 'shiny' ? ' <span class="cc-shiny">★</span>' : ''}</h4>
+    <p class="cc-meta">${escapeHtml(card.work || '未选作品')}${card.gameId ? ` · #${escapeHtml(card.gameId)}` : ''}${card.gender ? ` · ${escapeHtml(card.gender)}` : ''}</p>
+    <p class="cc-meta">${escapeHtml(cardBallName(card))}${card.obtainedDate ? ` · 获得 ${escapeHtml(card.obtainedDate)}` : ''}</p>
+    ${card.note ? `<p class="cc-note">${escapeHtml(card.note)}</p>` : ''}${missing}
+    <div class="cc-actions"><button type="button" class="cc-btn" data-cc-action="edit">编辑</button>
+    <button type="button" class="cc-btn is-favorite-toggle" data-favorite-scope="custom" data-favorite-key="${escapeAttr(card.id)}" aria-label="喜欢">♥</button>
+    <button type="button" class="cc-btn is-danger" data-cc-action="delete">删除</button></div></article>`;
+}
+
+function trashRow(entry: TrashEntry): string {
+  const item = entry.item;
+  const d = new Date(entry.deletedAt);
+  const p = (n: number): string => String(n).padStart(2, '0');
+  const when = `${d.getMonth() + 1}-${p(d.getDate())} ${p(d.getHours())}:${p(d.getMinutes())}`;
+  const image = safeImageAddress(item.iconImage);
+  const line = [item.work || '未选作品', item.shiny === 'shiny' ? '闪光' : '', item.obtainedDate ? `获得 ${item.obtainedDate}` : ''].filter(Boolean).join(' · ');
+  return `<li class="cc-trash-row" data-entry-id="${escapeAttr(entry.id)}">
+    ${image ? `<img src="${escapeAttr(image)}" alt="" loading="lazy">` : '<span class="img-placeholder"></span>'}
+    <div><strong>${escapeHtml(cardDisplayName(item))}</strong><p>${escapeHtml(line)}</p><p>删除于 ${when}</p></div>
+    <button type="button" class="cc-btn" data-trash-action="restore" title="放回编辑页">恢复</button>
+    <button type="button" class="cc-btn is-danger" data-trash-action="purge" title="从回收站删掉，不能再恢复">彻底删除</button></li>`;
+}
+
+/** The bin panel, drawn into the detail drawer. */
+export function openTrashPanel(): void {
+  const drawer = document.getElementById('detailDrawer');
+  const root = document.getElementById('detailContent');
+  if (!drawer || !root) return;
+  drawer.classList.add('open');
+  drawer.setAttribute('aria-hidden', 'false');
+  const backdrop = document.getElementById('drawerBackdrop');
+  if (backdrop) backdrop.hidden = false;
+  const draw = (): void => {
+    const entries = readTrash();
+    root.innerHTML = `<section class="cc-trash"><span class="cc-eyebrow">MY CARDS · TRASH</span><h3>编辑卡回收站</h3>
+      <p>删除的编辑卡先放在这里，最多留 ${TRASH_MAX} 张，再删就丢掉最早的那张。恢复后卡片的所有信息都会回来。</p>
+      <div class="cc-trash-tools"><button type="button" class="cc-btn is-danger" data-trash-action="clear"${entries.length ? '' : ' disabled'}>清空回收站</button></div>
+      <h4>最近删除（${entries.length} / ${TRASH_MAX}）</h4>
+      ${entries.length ? `<ul class="cc-trash-list">${entries.map(trashRow).join('')}</ul>` : '<p class="cc-empty">回收站是空的。</p>'}</section>`;
+  };
+  draw();
+  root.onclick = async (event) => {
+    const button = (event.target as HTMLElement).closest<HTMLElement>('[data-trash-action]');
+    if (!button) return;
+    const entryId = button.closest<HTMLElement>('[data-entry-id]')?.dataset.entryId ?? '';
+    const action = button.dataset.trashAction;
+    if (action === 'restore') restoreCardWithToast(entryId);
+    else if (action === 'purge') await purgeTrashWithConfirm([entryId], 'one');
+    else if (action === 'clear') await purgeTrashWithConfirm(readTrash().map((e) => e.id), 'all');
+    if (document.getElementById('detailContent') === root && root.querySelector('.cc-trash')) draw();
+  };
+}
+
+/** Draws the edit-card page into its content section. */
+export function renderCardList(section: HTMLElement): void {
+  const body = section.querySelector<HTMLElement>('[data-view-body]') ?? section;
+  const head = section.querySelector<HTMLElement>('[data-list-head]');
+  const n = trashCount();
+  if (head) {
+    head.innerHTML = `<button type="button" id="customTrashButton" class="cc-trash-btn" title="${escapeAttr(trashTitle(n))}">回收站${n ? `<span class="cc-badge">${n}</span>` : ''}</button>`;
+  }
+  const cards = allCards();
+  body.innerHTML = `<div class="cc-grid"><button type="button" class="cc-card cc-new" data-cc-action="new"><span>＋</span>新增编辑卡</button>${cards.map(cardHtml).join('')}</div>`;
+  if (!section.dataset.ccBound) {
+    section.dataset.ccBound = '1';
+    section.addEventListener('click', (event) => {
+      const target = event.target as HTMLElement;
+      if (target.closest('#customTrashButton')) {
+        openTrashPanel();
+        return;
+      }
+      const button = target.closest<HTMLElement>('[data-cc-action]');
+      if (!button) return;
+      const id = button.closest<HTMLElement>('[data-card-id]')?.dataset.cardId ?? '';
+      const action = button.dataset.ccAction;
+      if (action === 'new') openCardEditor({});
+      else if (action === 'edit') openCardEditor({ editingId: id });
+      else if (action === 'delete') void deleteCardWithConfirm(id);
+    });
+  }
+  if (!cards.length) body.insertAdjacentHTML('beforeend', '<p class="view-empty">还没有编辑卡</p>');
+}
+
+export function toastLoadProblem(message: string): void {
+  showToast(message, 'danger');
+}
