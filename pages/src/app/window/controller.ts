@@ -250,8 +250,9 @@ export class WindowController {
     return this.displayReady;
   }
 
-  private renderFontHint(): void {
-    const el = document.getElementById('settingsFontAutoHint');
+  /** The hint under the font row (the settings panel names it either way). */
+  renderFontHint(): void {
+    const el = document.getElementById('settingsFontAutoHint') ?? document.getElementById('fontAutoHint');
     if (!el || !this.display) return;
     const hint = fontAutoHint(this.display.monitor, this.display.scale, readFontStyle());
     el.textContent = hint ?? '';

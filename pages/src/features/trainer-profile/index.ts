@@ -1,2 +1,115 @@
-// Entry of this feature: registers its views and listeners when imported.
-export {};
+// Entry of the trainer profiles: merges the host's profile list before login,
+// registers the login gate, and owns log-out and the account settings tab.
+import { hasHost, invokeHost } from '../../shared/host';
+import { setStorageScope } from '../../shared/storage';
+import { softFetch } from '../../shared/data/fetch';
+import { rememberNotice } from '../../shared/ui/notices';
+import { registerLoginGate, registerStartupTask } from '../../app/startup';
+import { registerSettingsPanel } from '../../app/settings/settings-modal';
+import { windowController } from '../../app/window/index';
+import { renderAccountPanel } from './account-panel';
+import { makeProfileContext } from './context';
+import { LocalAuth } from './local-auth';
+import { LoginView, type CloudAuth } from './login-view';
+import { ProfileStore } from './profile-store';
+import { normaliseSilhouetteIndex, type SilhouetteIndex } from './scan';
+import { clearLoginFlags, loggedInProfile } from './session';
+
+export * from './profile-rules';
+export { LocalAuth, LOGIN_MISMATCH_ERROR, registrationFormError, passwordChangeFormError } from './local-auth';
+export { ProfileStore } from './profile-store';
+export type { CloudAuth } from './login-view';
+
+const host = hasHost() ? { invoke: (command: string, args?: Record<string, unknown>) => invokeHost(command, args) } : null;
+export const profileStore = new ProfileStore(makeProfileContext(host));
+export const localAuth = new LocalAuth(profileStore);
+
+let cloudAuth: CloudAuth | null = null;
+const logoutTasks: Array<() => void | Promise<void>> = [];
+
+/** The cloud account module plugs its login and registration in here. */
+export function setCloudAuth(provider: CloudAuth | null): void {
+  cloudAuth = provider;
+}
+
+/** Work to finish before a log-out (the cloud session's last sync and its timers). */
+export function registerLogoutTask(task: () => void | Promise<void>): void {
+  logoutTasks.push(task);
+}
+
+let silhouettes: Promise<SilhouetteIndex> | null = null;
+function loadSilhouettes(): Promise<SilhouetteIndex> {
+  silhouettes ??= softFetch<unknown>('collections/trainer_silhouette_index.json', null).then((value) => {
+    if (value === null) console.warn('trainer silhouette index load failed:', '');
+    return normaliseSilhouetteIndex(value);
+  });
+  return silhouettes;
+}
+
+/** Ends the session: profiles and data stay; the window hides and the page reloads into the login. */
+export async function logout(): Promise<void> {
+  for (const task of logoutTasks) {
+    try {
+      await task();
+    } catch (error) {
+      console.warn('[profile] 退出登录前的收尾失败', error);
+    }
+  }
+  clearLoginFlags();
+  await windowController().queue.cloak();
+  rememberNotice('已退出登录，本机档案和存档已保留', 'success');
+  location.reload();
+}
+
+function bindLogoutButtons(): void {
+  document.addEventListener('click', (event) => {
+    const target = (event.target as HTMLElement | null)?.closest?.('#logoutButton, [data-logout]');
+    if (!target || target.closest('[data-settings-panel="account"]')) return;
+    void logout();
+  });
+}
+
+registerStartupTask('profile-merge', () => profileStore.syncAccountsFromDisk(), 'before-login');
+
+registerLoginGate({
+  isLoggedIn() {
+    const profile = loggedInProfile(profileStore);
+    if (profile) {
+      setStorageScope(profile.uid ?? null);
+      void windowController().revealMainInterface();
+      return true;
+    }
+    clearLoginFlags();
+    return false;
+  },
+  show(onLoggedIn) {
+    const root = document.documentElement;
+    root.setAttribute('data-locked', 'true');
+    const overlay = document.getElementById('loginOverlay');
+    const view = new LoginView({
+      store: profileStore,
+      auth: localAuth,
+      silhouettes: loadSilhouettes,
+      cloud: () => cloudAuth,
+      inLoginWindow: () => root.hasAttribute('data-login-window'),
+      exitApp: () => windowController().closeApp(),
+    });
+    void windowController().showLoginWindow();
+    void profileStore.loadRememberedPair().finally(() => {
+      if (!overlay) {
+        console.warn('[profile] 找不到登录界面');
+        onLoggedIn();
+        return;
+      }
+      view.open(overlay, () => {
+        void windowController().leaveLoginWindow(() => {
+          root.removeAttribute('data-locked');
+          onLoggedIn();
+        });
+      });
+    });
+  },
+});
+
+registerSettingsPanel('account', (panel) => renderAccountPanel(panel, profileStore, localAuth, () => void logout()));
+bindLogoutButtons();
