@@ -95,6 +95,20 @@ describe('tool and detail datasets', () => {
     expect(rates['25']).toBe(190);
     expect(Object.keys(rates)).toHaveLength(1025);
   });
+  it.each([
+    ['lgpe', 153, 25, 152], ['pla', 242, 399, 1], ['bdsp', 493, 493, 494], ['sv', null, 906, 10],
+  ])('the %s table has its game\'s species', (game, count, present, absent) => {
+    const { rates } = read(`pokedex/${game}_capture_rates_rotomlabs.json`);
+    if (count) expect(Object.keys(rates)).toHaveLength(count);
+    expect(rates[String(present)]).toBeGreaterThan(0);
+    expect(rates[String(absent)]).toBeUndefined();
+  });
+  it('names the 25 natures in Chinese', () => {
+    const natures = Object.values(read('pokedex/pokemon_profiles.json').natures);
+    expect(natures).toHaveLength(25);
+    expect(natures.every(([zh]) => /[\u4e00-\u9fff]/.test(zh))).toBe(true);
+    expect(natures.find((n) => n[1] === 'Adamant')).toEqual(['固执', 'Adamant', 'attack', 'special_attack']);
+  });
   it('knows a Scarlet/Violet TM, a Chinese move and a Chinese ability', () => {
     const ls = read('pokedex/learnsets.json');
     expect(ls.machines.sv['36']).toBe('TM001');

@@ -99,7 +99,7 @@ export function pokemonProfiles(ctx, env) {
     (evolution[chain] ??= { edges: [] }).edges.push([from, to, methods.join(' / ')]);
   }
   for (const c of Object.values(evolution)) c.edges.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
-  return { ...env.meta('pokeapi'), count: Object.keys(speciesOut).length, abilities: abilityNames(ctx), species: speciesOut, pokemon: pokemonOut, evolution };
+  return { ...env.meta('pokeapi'), count: Object.keys(speciesOut).length, abilities: abilityNames(ctx), species: speciesOut, pokemon: pokemonOut, evolution, natures: natures(ctx) };
 }
 
 export function heldItems(ctx, env) {
@@ -130,4 +130,18 @@ export function heldItems(ctx, env) {
     pokemon[sid] = [...groups.values()].map((g) => ({ version: g.titles.join(' / '), items: g.items }));
   }
   return { ...env.meta('pokeapi'), count: Object.keys(pokemon).length, pokemon };
+}
+
+const STAT_SLUG = { 2: 'attack', 3: 'defense', 4: 'special_attack', 5: 'special_defense', 6: 'speed' };
+
+/** Natures by game index: [Chinese, English, raised stat, lowered stat] (same stat: neutral). */
+export function natures(ctx) {
+  const names = ctx.names('nature_names', 'nature_id');
+  const out = {};
+  const rows = ctx.table('natures').slice().sort((a, b) => ctx.int(a.game_index) - ctx.int(b.game_index));
+  for (const n of rows) {
+    const id = ctx.int(n.id);
+    out[n.game_index] = [ctx.zh('natures', names, id, n.identifier), ctx.en(names, id) || n.identifier, STAT_SLUG[n.increased_stat_id] ?? '', STAT_SLUG[n.decreased_stat_id] ?? ''];
+  }
+  return out;
 }

@@ -12,6 +12,7 @@ import * as items from './items.mjs';
 import * as profiles from './profiles.mjs';
 import * as encounters from './encounters.mjs';
 import { tmDex } from './tm-dex.mjs';
+import { CAPTURE_GAMES, gameCaptureRates } from './capture-games.mjs';
 
 const len = (k) => (d) => (Array.isArray(d) ? d : d[k]).length;
 const keys = (k) => (d) => Object.keys(k ? d[k] : d).length;
@@ -21,6 +22,7 @@ export const DATASETS = [
   { path: 'pokedex/regional_pokedex_52poke.json', build: pokedex.regionalPokedex, count: len('pokedexes') },
   { path: 'pokedex/regional_pokedex_legacy.json', build: pokedex.regionalPokedexLegacy, count: len('pokedexes') },
   { path: 'pokedex/capture_rates.json', build: pokedex.captureRates, count: keys('rates') },
+  ...CAPTURE_GAMES.map((g) => ({ path: `pokedex/${g.id}_capture_rates_rotomlabs.json`, build: gameCaptureRates(g), count: keys('rates') })),
   { path: 'collections/trainer_silhouette_index.json', build: pokedex.trainerSilhouetteIndex, count: keys() },
   { path: 'collections/balls_52poke.json', build: balls, count: len('balls') },
   { path: 'collections/ribbons_52poke.json', build: ribbons, count: len('ribbons') },
