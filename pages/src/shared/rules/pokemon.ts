@@ -4,6 +4,8 @@
 import { GAME_GO, GAME_HOME, GAME_PLA, GAME_ZA, gameInfo, isSwitchGame, normalizeWork } from './games';
 import { cardVersion, type DexMembership, subDexSpecies } from './versions';
 import type { BallRecord, FormRecord, ModelImage, SpeciesRecord } from './types';
+import { homeImageOf as loaderHomeImageOf, homeVariantCode, imageVariantCode, type HomeMode } from '../data/forms';
+import type { ModelImage as LoaderModelImage } from '../data/types';
 
 // ---- Card identity ----------------------------------------------------------
 
@@ -370,51 +372,19 @@ export interface ImageOption {
   label: string;
 }
 
-const MODE_FALLBACKS: Record<string, string[]> = {
-  default: ['default', 'shiny'],
-  shiny: ['shiny', 'default'],
-  female: ['female', 'default', 'shiny'],
-  female_shiny: ['female_shiny', 'shiny', 'female', 'default'],
-};
-
-/** The HOME variant code of a model image: the letters after the number in "HOME_003M.png". */
+/** The HOME variant code of a model image (its code field, else "HOME_003M.png" → "M"). */
 export function modelImageCode(image: ModelImage): string {
-  const text = `${image.url ?? ''} ${image.file_page ?? ''}`;
-  const m = /HOME_?\d+([A-Za-z]*)\.png/i.exec(text);
-  return m ? m[1].toUpperCase() : '';
+  return imageVariantCode(image as LoaderModelImage);
 }
 
-const WORD_CODES: [string, string][] = [['alola', 'A'], ['galar', 'G'], ['hisui', 'H'], ['paldea', 'P'], ['orange', 'O'], ['blue', 'B'], ['white', 'W'], ['yellow', 'Y'], ['red', ''], ['eternal', 'E']];
-
-/** A form's HOME variant code: its own, else from the words of its slug. */
+/** A form's HOME variant code: its own, else the form-code table, else from the words of its slug. */
 export function formHomeCode(form: FormRecord, speciesSlug: string): string {
-  if (typeof form.home_variant === 'string') return form.home_variant;
-  const rest = form.name.startsWith(`${speciesSlug}-`) ? form.name.slice(speciesSlug.length + 1) : '';
-  const words = rest.split('-').filter(Boolean);
-  if (words.includes('gmax')) return 'GM';
-  if (words.includes('mega')) return words.includes('x') ? 'MX' : words.includes('y') ? 'MY' : 'M';
-  for (const [word, code] of WORD_CODES) if (words.includes(word)) return code;
-  return '';
-}
-
-/** Model-image path as an asset path (model_assets/images_52poke/ → assets/model_images_52poke/). */
-export function modelAssetPath(local: string): string {
-  const clean = local.replace(/\\/g, '/').replace(/^\.?\//, '').replace(/^model_assets\/images_52poke\//, 'model_images_52poke/');
-  return clean.startsWith('assets/') ? `./${clean}` : `./assets/${clean}`;
+  return homeVariantCode(form, speciesSlug);
 }
 
 /** The HOME model image of a form in a mode, by the fallback order of modes and codes; '' when none. */
 export function homeImageOf(models: readonly ModelImage[], code: string, mode: string): string {
-  const modes = MODE_FALLBACKS[mode] ?? [mode];
-  const withLocal = models.filter((m) => m.local);
-  const pick = (accept: (m: ModelImage) => boolean): string => {
-    for (const wanted of modes) {
-      const hit = withLocal.find((m) => m.mode === wanted && accept(m));
-      if (hit) return modelAssetPath(hit.local!);
-    }
-    return '';
-  };
-  return pick((m) => modelImageCode(m) === code) || pick((m) => modelImageCode(m) === '') || pick(() => true);
+  return loaderHomeImageOf(models as readonly LoaderModelImage[], code, mode as HomeMode);
 }
 
 const HOME_MODES: Record<string, string> = {
