@@ -1,4 +1,5 @@
 // Global behaviours bound once at start-up, and those bound when the page unlocks.
+import { bindDesktopButtons } from './exit';
 import { bindShortcutSheet } from './shortcut-sheet';
 import { bindFilterFolds } from './filter-folds';
 
@@ -19,6 +20,7 @@ export function bindShellExtras(): void {
   if (extrasBound) return;
   extrasBound = true;
   bindPopFeedback();
+  bindDesktopButtons();
   bindShortcutSheet();
 }
 

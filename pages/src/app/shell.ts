@@ -6,6 +6,7 @@ import { applyFontStyle } from '../shared/state/font-style';
 import { showToast } from '../shared/ui/toast';
 import { showPendingNotices } from '../shared/ui/notices';
 import { loadStartupData } from '../shared/data/loader';
+import { restoreUserData, startUserDataMirror } from '../shared/userdata';
 import { initSplash, setSplashStage, finishSplash, closeSplash } from './splash';
 import { passLoginGate, registerStartupTask, runStartupTasks } from './startup';
 import { bindRouterEvents, readSavedActiveView } from './router';
@@ -56,6 +57,7 @@ async function mainDataLoad(): Promise<void> {
   refreshStatusLine();
   onDataChanged(() => refreshStatusLine());
   await finishSplash();
+  startUserDataMirror();
   if (restoredCount > 0) showToast(RESTORED_TOAST, 'success');
   showPendingNotices();
 }
@@ -85,7 +87,7 @@ export async function startShell(): Promise<void> {
   switchView('home');
 
   registerStartupTask('userdata-restore', async () => {
-    restoredCount = hasUserData() ? 0 : 0;
+    restoredCount = hasUserData() ? 0 : await restoreUserData();
   }, 'before-login');
   await runStartupTasks('before-login');
   await passLoginGate();
