@@ -113,6 +113,8 @@ export function openCardEditor(options: OpenEditorOptions = {}): void {
   drawer.classList.toggle('is-over-counter', !!options.counterSource);
   drawer.setAttribute('aria-hidden', 'false');
   if (backdrop) backdrop.hidden = false;
+  unbind?.();
+  unbind = null;
   bind();
   render();
   void ensureEvents().then(() => {

@@ -1,0 +1,125 @@
+// @vitest-environment jsdom
+import { beforeEach, describe, expect, it } from 'vitest';
+import { MemoryStorage } from '../../shared/storage/memory-storage';
+import { CUSTOM_DRAFT_STORAGE_KEY, GAME_ID_STORAGE_KEY, configureStorage, setStorageScope } from '../../shared/storage';
+import { resetToastsForTests } from '../../shared/ui/toast';
+import { setCardData } from './card-data';
+import { DATA, ballKeyOf } from './fixtures/datasets';
+import { openCardEditor } from './editor-view';
+import { deleteCardWithConfirm } from './actions';
+import { allCards, configureCardStore, loadCards, readTrash, resetCardStore } from './store';
+import { resetGameSaves } from './game-saves';
+
+const UID = '000042';
+let storage: MemoryStorage;
+
+function $(selector: string): HTMLElement {
+  const el = document.querySelector<HTMLElement>(selector);
+  if (!el) throw new Error(`missing ${selector}`);
+  return el;
+}
+
+function choose(id: string, value: string): void {
+  const select = $(`#${id}`) as HTMLSelectElement;
+  select.value = value;
+  select.dispatchEvent(new Event('change', { bubbles: true }));
+}
+
+function toasts(): string[] {
+  return [...document.querySelectorAll('.toast-message')].map((t) => t.textContent ?? '');
+}
+
+const flush = (): Promise<void> => new Promise((r) => setTimeout(r, 0));
+
+beforeEach(() => {
+  document.body.innerHTML = `<div id="trainerIdModal" class="modal" hidden></div><div id="drawerBackdrop" hidden></div>
+    <aside id="detailDrawer"><div id="detailContent"></div></aside>`;
+  resetToastsForTests();
+  storage = new MemoryStorage();
+  configureStorage({ storage });
+  setStorageScope(UID);
+  setCardData({ ...DATA, encounterGames: { 25: ['朱', '紫'] } });
+  storage.setItem(`${GAME_ID_STORAGE_KEY}:${UID}`, JSON.stringify({ 朱: { ids: [{ id: '000123', label: 'Ash', language: 'CHS', hours: 1, createdAt: 1 }], defaultId: '000123' } }));
+  resetGameSaves();
+  resetCardStore();
+  loadCards();
+  configureCardStore({ now: () => 1_700_000_000_000, random: () => 0.25 });
+});
+
+describe('the editor drawer', () => {
+  it('adds a shiny Pikachu in 朱 with a trainer ID and a ball', async () => {
+    openCardEditor({ versionKey: 'sv' });
+    expect($('#detailDrawer').classList.contains('custom-editor-drawer')).toBe(true);
+    $('#customEditorSpeciesSearch').dispatchEvent(new FocusEvent('focusin', { bubbles: true }));
+    $('[data-species="25"]').click();
+    $('[data-game="朱"]').click();
+    choose('customEditorGender', '雌');
+    choose('customEditorShiny', 'shiny');
+    $(`[data-ball="${ballKeyOf('高级球')}"]`).click();
+    expect(($('#customEditorTrainerId') as HTMLSelectElement).value).toBe('000123');
+    $('[data-action="add"]').click();
+    await flush();
+    const [card] = allCards();
+    expect(card).toMatchObject({ pokemonId: 25, work: '朱', gameId: '000123', shiny: 'shiny', gender: '雌', ballKey: ballKeyOf('高级球'), iconKey: '0:home_female_shiny' });
+    expect(toasts()).toContain('已添加：皮卡丘');
+    expect($('#detailDrawer').classList.contains('open')).toBe(false);
+  });
+
+  it('refuses a blocked word in the note with a danger toast and saves nothing', async () => {
+    openCardEditor({ draft: { pokemonId: 25, work: '朱', gameId: '000123', gender: '雄', shiny: 'normal' } });
+    const note = $('#customEditorNote') as HTMLTextAreaElement;
+    note.value = '你是傻逼😀';
+    note.dispatchEvent(new Event('input', { bubbles: true }));
+    expect(note.value).toBe('你是傻逼');
+    expect(note.classList.contains('is-text-blocked')).toBe(true);
+    $('[data-action="add"]').click();
+    await flush();
+    expect(allCards()).toEqual([]);
+    expect(toasts()).toContain('保存失败：内容包含违规词，请修改后再试');
+    expect(document.querySelector('.toast-danger')).not.toBeNull();
+  });
+
+  it('offers only the balls the game allows', () => {
+    openCardEditor({ draft: { pokemonId: 25, work: '传说 阿尔宙斯' } });
+    const balls = [...document.querySelectorAll<HTMLElement>('[data-ball]')].map((b) => b.dataset.ball);
+    expect(balls).toEqual([ballKeyOf('精灵球（洗翠）')]);
+  });
+
+  it('stores the draft on 保存 and starts from it next time', () => {
+    openCardEditor({});
+    $('#customEditorSpeciesSearch').dispatchEvent(new FocusEvent('focusin', { bubbles: true }));
+    $('[data-species="25"]').click();
+    $('[data-action="save"]').click();
+    expect(JSON.parse(storage.getItem(`${CUSTOM_DRAFT_STORAGE_KEY}:${UID}`)!).pokemonId).toBe(25);
+    openCardEditor({});
+    expect(($('#customEditorSpeciesSearch') as HTMLInputElement).value).toContain('皮卡丘');
+  });
+
+  it('escapes stored text it shows', () => {
+    storage.setItem(`${GAME_ID_STORAGE_KEY}:${UID}`, JSON.stringify({ 朱: { ids: [{ id: '1', label: '<img src=x onerror=alert(1)>', language: 'CHS' }], defaultId: '1' } }));
+    resetGameSaves();
+    openCardEditor({ draft: { pokemonId: 25, work: '朱', note: '"><script>x</script>' } });
+    expect(document.querySelector('#detailContent img[src="x"]')).toBeNull();
+    expect(document.querySelector('#detailContent script')).toBeNull();
+  });
+});
+
+describe('delete with undo', () => {
+  it('moves the card to the bin after the confirm and the toast action restores it', async () => {
+    openCardEditor({ draft: { pokemonId: 25, work: '朱', gameId: '000123', gender: '雄', shiny: 'normal' } });
+    $('[data-action="add"]').click();
+    await flush();
+    const id = allCards()[0].id;
+    const pending = deleteCardWithConfirm(id);
+    await flush();
+    expect(document.querySelector('.confirm-message')?.textContent).toContain('确定删除 皮卡丘 吗？');
+    (document.querySelector('.confirm-ok') as HTMLElement).click();
+    expect(await pending).toBe(true);
+    expect(allCards()).toEqual([]);
+    expect(readTrash()).toHaveLength(1);
+    const undo = [...document.querySelectorAll<HTMLElement>('.toast-action')].find((b) => b.textContent === '撤销')!;
+    undo.click();
+    expect(allCards().map((c) => c.id)).toEqual([id]);
+    expect(readTrash()).toEqual([]);
+  });
+});
