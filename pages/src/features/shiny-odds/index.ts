@@ -1,2 +1,16 @@
-// Entry of this feature: registers its views and listeners when imported.
-export {};
+// Entry of the shiny-odds feature: registers the six odds tools with the tool
+// host and offers the engine to the counter board.
+
+import { registerToolPanel } from '../tools/host';
+
+export * from './rules';
+export * from './engine';
+export * from './marks';
+export { mountShinyOdds, shinyOddsPanel } from './panel';
+export { renderSvShinyOddsPanel } from './sv-panel';
+export { loadRuleState, readSavedOdds } from './saved';
+
+for (const game of ['swsh', 'bdsp', 'pla', 'za', 'lgpe']) {
+  registerToolPanel(`${game}-shiny-odds`, async () => (await import('./panel')).shinyOddsPanel(game));
+}
+registerToolPanel('sv-shiny-odds', async () => (await import('./sv-panel')).renderSvShinyOddsPanel);

@@ -293,7 +293,8 @@ function togglePin(key: string): void {
 }
 
 function scrollToGroup(group: string): void {
-  root?.querySelector(`[data-tools-group="${CSS.escape(group)}"]`)?.scrollIntoView({ block: 'start', behavior: 'smooth' });
+  const section = [...(root?.querySelectorAll<HTMLElement>('[data-tools-group]') ?? [])].find((el) => el.dataset.toolsGroup === group);
+  section?.scrollIntoView({ block: 'start', behavior: 'smooth' });
 }
 
 let eventsBound = false;
@@ -356,7 +357,7 @@ export function bindHomeToolsEvents(container: HTMLElement, bar: HTMLElement | n
   bar.addEventListener('mouseover', (event) => {
     const item = (event.target as Element).closest<HTMLElement>('[data-tool-hover]');
     if (!item || !root) return;
-    const card = root.querySelector<HTMLElement>(`[data-tool-card="${CSS.escape(item.dataset.toolHover ?? '')}"]`);
+    const card = [...root.querySelectorAll<HTMLElement>('[data-tool-card]')].find((el) => el.dataset.toolCard === item.dataset.toolHover);
     root.querySelectorAll('.home-tool-card.is-highlighted').forEach((el) => el.classList.remove('is-highlighted'));
     if (card) {
       card.classList.add('is-highlighted');
