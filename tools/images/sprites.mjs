@@ -24,10 +24,20 @@ export function spriteIndex(packageDir = PACKAGE_DIR) {
     femaleRegular: new Set(listPng(join(base, 'regular', 'female'))),
     femaleShiny: new Set(listPng(join(base, 'shiny', 'female'))),
   };
+  const femaleOnly = (name) => name.startsWith('female:') && sets.femaleRegular.has(name.slice(7));
   return {
-    has: (name) => sets.regular.has(name),
+    has: (name) => sets.regular.has(name) || femaleOnly(name),
     all: () => [...sets.regular],
     files(name) {
+      if (femaleOnly(name)) {
+        const base = name.slice(7);
+        return {
+          regular: `pokemon-gen8/regular/female/${base}.png`,
+          shiny: sets.femaleShiny.has(base) ? `pokemon-gen8/shiny/female/${base}.png` : null,
+          female: null,
+          femaleShiny: null,
+        };
+      }
       if (!sets.regular.has(name)) return null;
       return {
         regular: `pokemon-gen8/regular/${name}.png`,

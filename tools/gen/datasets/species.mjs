@@ -18,10 +18,37 @@ export function genderRatioText(rate) {
   return `雄 ${fmt(100 - female)} / 雌 ${fmt(female)}`;
 }
 
+/**
+ * Forms the sprite package draws under another name: the same look (totems, colour
+ * variants of Minior's shell, Power Construct Zygarde, Sinistea's authenticity) or a
+ * shared Gigantamax picture. A "female:" name is the package's female picture.
+ */
+export const SPRITE_ALIASES = {
+  'darmanitan-galar-standard': 'darmanitan-galar',
+  'calyrex-ice': 'calyrex-ice-rider',
+  'calyrex-shadow': 'calyrex-shadow-rider',
+  'toxtricity-amped-gmax': 'toxtricity-gmax',
+  'toxtricity-low-key-gmax': 'toxtricity-gmax',
+  'urshifu-single-strike-gmax': 'urshifu-gmax',
+  'sinistea-phony': 'sinistea', 'sinistea-antique': 'sinistea',
+  'polteageist-phony': 'polteageist', 'polteageist-antique': 'polteageist',
+  'zygarde-10-power-construct': 'zygarde-10', 'zygarde-50-power-construct': 'zygarde',
+  'greninja-battle-bond': 'greninja',
+  'rockruff-own-tempo': 'rockruff',
+  'raticate-totem-alola': 'raticate-alola', 'marowak-totem': 'marowak-alola',
+  'mimikyu-totem-disguised': 'mimikyu', 'xerneas-neutral': 'xerneas',
+  'meowstic-female': 'female:meowstic', 'indeedee-female': 'female:indeedee', 'basculegion-female': 'female:basculegion',
+};
+
 /** Candidate sprite names of a PokéAPI form identifier, most specific first. */
 export function spriteCandidates(formIdentifier, pokemonIdentifier, speciesSlug, isDefaultForm) {
   const out = [formIdentifier, pokemonIdentifier];
   if (formIdentifier.endsWith('-sweet')) out.push(formIdentifier.slice(0, -'-sweet'.length));
+  for (const id of [formIdentifier, pokemonIdentifier]) {
+    if (SPRITE_ALIASES[id]) out.push(SPRITE_ALIASES[id]);
+    if (/-totem$/.test(id)) out.push(id.slice(0, -'-totem'.length));
+    if (/^minior-[a-z]+-meteor$/.test(id)) out.push('minior');
+  }
   if (isDefaultForm) out.push(speciesSlug);
   return [...new Set(out.filter(Boolean))];
 }
