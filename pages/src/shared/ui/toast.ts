@@ -56,13 +56,15 @@ function dismiss(toast: LiveToast): void {
   }, TOAST_LEAVE_MS);
 }
 
+/** True when the same text was shown less than a second ago; otherwise records this showing. */
 function isRepeat(message: string, now: number): boolean {
   const last = lastShownAt.get(message);
-  lastShownAt.set(message, now);
+  if (last !== undefined && now - last < TOAST_REPEAT_WINDOW_MS) return true;
   for (const [text, at] of lastShownAt) {
-    if (now - at >= TOAST_REPEAT_WINDOW_MS && text !== message) lastShownAt.delete(text);
+    if (now - at >= TOAST_REPEAT_WINDOW_MS) lastShownAt.delete(text);
   }
-  return last !== undefined && now - last < TOAST_REPEAT_WINDOW_MS;
+  lastShownAt.set(message, now);
+  return false;
 }
 
 function buildToast(message: string, tone: ToastTone, actions: ToastAction[]): HTMLElement {

@@ -1,0 +1,71 @@
+// @vitest-environment jsdom
+import { resetToastsForTests, showToast } from '../../src/shared/ui/toast';
+
+function toasts(): HTMLElement[] {
+  return Array.from(document.querySelectorAll<HTMLElement>('#toastStack .toast'));
+}
+function visible(): string[] {
+  return toasts().filter((t) => !t.classList.contains('is-leaving')).map((t) => t.querySelector('.toast-message')!.textContent!);
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(new Date('2026-01-01T00:00:00Z'));
+  resetToastsForTests();
+});
+afterEach(() => vi.useRealTimers());
+
+describe('toasts', () => {
+  it('trims, ignores empty messages and shows the tone icon', () => {
+    showToast('   ');
+    showToast('  已保存  ');
+    showToast('读取失败', 'danger');
+    showToast('提示', 'info');
+    expect(visible()).toEqual(['已保存', '读取失败', '提示']);
+    expect(toasts().map((t) => t.querySelector('.toast-icon')!.textContent)).toEqual(['✓', '!', 'i']);
+    expect(document.getElementById('toastStack')!.getAttribute('aria-live')).toBe('polite');
+  });
+
+  it('shows the same text twice within a second once, and again after a second', () => {
+    showToast('已复制');
+    vi.advanceTimersByTime(999);
+    showToast('已复制');
+    expect(visible()).toEqual(['已复制']);
+    vi.advanceTimersByTime(1);
+    showToast('已复制');
+    expect(visible()).toEqual(['已复制', '已复制']);
+  });
+
+  it('lets a fourth toast send the oldest away', () => {
+    ['一', '二', '三', '四'].forEach((text) => showToast(text));
+    expect(visible()).toEqual(['二', '三', '四']);
+    vi.advanceTimersByTime(220);
+    expect(toasts()).toHaveLength(3);
+  });
+
+  it('stays 2200 ms, 6000 ms with actions, or the given duration', () => {
+    showToast('plain');
+    showToast('with action', 'success', { actions: [{ label: '撤销', run: () => {} }] });
+    showToast('custom', 'info', { durationMs: 15000 });
+    vi.advanceTimersByTime(2200);
+    expect(visible()).toEqual(['with action', 'custom']);
+    vi.advanceTimersByTime(6000 - 2200);
+    expect(visible()).toEqual(['custom']);
+    vi.advanceTimersByTime(15000 - 6000);
+    expect(visible()).toEqual([]);
+  });
+
+  it('runs an action and closes the toast', () => {
+    const run = vi.fn();
+    showToast('已删除', 'success', { actions: [{ label: '撤销', run }] });
+    document.querySelector<HTMLButtonElement>('.toast-action')!.click();
+    expect(run).toHaveBeenCalledOnce();
+    expect(visible()).toEqual([]);
+  });
+
+  it('puts message text in as text, never as markup', () => {
+    showToast('<img src=x onerror=alert(1)>');
+    expect(document.querySelector('#toastStack img')).toBeNull();
+    expect(visible()).toEqual(['<img src=x onerror=alert(1)>']);
+  });
+});
