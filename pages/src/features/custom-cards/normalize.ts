@@ -41,11 +41,31 @@ export function styleFromIconLabel(label: string): string {
   return middle.filter((p) => p && !IGNORED_LABEL_WORDS.has(p)).join(' · ');
 }
 
+// Allowed balls depend only on the game, whether the species may use the
+// origin ball and the editor version; a collection has few such combinations.
+let memoBalls: readonly BallRecord[] | null = null;
+const memo = new Map<string, BallRecord[] | null>();
+
+function allowedFor(work: string, speciesId: number, editorVersion = ''): BallRecord[] | null {
+  const balls = cardData().balls;
+  if (memoBalls !== balls) {
+    memo.clear();
+    memoBalls = balls;
+  }
+  const key = `${work}|${speciesId === 483 || speciesId === 484 ? speciesId : 0}|${editorVersion}`;
+  let hit = memo.get(key);
+  if (hit === undefined) {
+    hit = allowedBalls(balls, { work, speciesId, editorVersion });
+    memo.set(key, hit);
+  }
+  return hit;
+}
+
 /** Whether a ball is valid for a card; undefined when the rules cannot decide (keep what is stored). */
 export function ballValidity(card: Pick<EditCard, 'work' | 'pokemonId' | 'ballKey'>, editorVersion = ''): boolean | undefined {
   const balls = cardData().balls;
   if (!balls.length || !card.work) return undefined;
-  const allowed = allowedBalls(balls, { work: card.work, speciesId: card.pokemonId, editorVersion });
+  const allowed = allowedFor(card.work, card.pokemonId, editorVersion);
   if (!allowed) return undefined;
   return allowed.some((b) => b.key === card.ballKey);
 }
@@ -53,7 +73,7 @@ export function ballValidity(card: Pick<EditCard, 'work' | 'pokemonId' | 'ballKe
 function resolveBall(card: EditCard, raw: Record<string, unknown>): string {
   const balls = cardData().balls;
   if (!balls.length || !card.work) return card.ballKey;
-  const allowed = allowedBalls(balls, { work: card.work, speciesId: card.pokemonId });
+  const allowed = allowedFor(card.work, card.pokemonId);
   if (!allowed) return card.ballKey;
   if (allowed.some((b) => b.key === card.ballKey)) return card.ballKey;
   for (const field of OLD_BALL_FIELDS) {
