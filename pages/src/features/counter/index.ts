@@ -3,8 +3,9 @@
 // the floating ball, goals and the home page import the store from here.
 
 import { registerStartupTask } from '../../app/startup';
+import { getDataLookups } from '../../shared/data/lookups';
 import { runCounterMigrations } from './migrations';
-import { loadCounterStore } from './store';
+import { loadCounterStore, setCounterHooks } from './store';
 import { bindCounterStorageSync } from './sync';
 
 export * from './catalog';
@@ -59,6 +60,8 @@ export {
   renameCard,
 } from './rows';
 export { runCounterMigrations } from './migrations';
+
+setCounterHooks({ speciesName: (id) => getDataLookups().speciesById.get(id)?.name_zh ?? '' });
 
 registerStartupTask(
   'counter-store',

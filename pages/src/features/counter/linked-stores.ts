@@ -11,8 +11,9 @@ import {
   read,
   readScopedNoMove,
   scopedKey,
-  write,
 } from '../../shared/storage';
+import type { EditCard } from '../../shared/rules';
+import { loadCards, resetCardStore, saveCards } from '../custom-cards/store';
 import type { LinkedStoreTexts } from './links';
 
 export function readLinkedStoreTexts(): LinkedStoreTexts {
@@ -39,7 +40,18 @@ export function linkedStoreKey(name: LinkedListName): string {
   return scopedKey(LINKED_KEYS[name]);
 }
 
-/** Writes the edit-card list whole (used by the hunt-record migration); throws on a storage error. */
+/** The edit cards as their store holds them (normalised), read afresh. */
+export function currentEditCards(): unknown[] {
+  return loadCards().map((card) => ({ ...card }));
+}
+
+/** Saves the edit-card list through its store; throws on a storage error. */
 export function writeEditCardsList(list: unknown[]): void {
-  write(CUSTOM_STORAGE_KEY, JSON.stringify(list));
+  saveCards(list as EditCard[]);
+}
+
+/** The edit-card store keeps its lists in memory: after writing them here, it must read them again. */
+export function refreshEditCardStore(): void {
+  resetCardStore();
+  loadCards();
 }

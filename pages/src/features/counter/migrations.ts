@@ -14,7 +14,7 @@ import { confirmDialog } from '../../shared/ui/confirm';
 import { showToast } from '../../shared/ui/toast';
 import { counterModeLabel } from './catalog';
 import { counterKey, parseCounterKey } from './key';
-import { readLinkedStoreTexts, writeEditCardsList } from './linked-stores';
+import { currentEditCards, writeEditCardsList } from './linked-stores';
 import { counterPrimaryRow, isPlainObject, normalizeHuntLog } from './normalize';
 import { readTime } from './restore';
 import { counterNow, counterState, saveCounterCards } from './store';
@@ -108,16 +108,6 @@ function keyParts(key: unknown): [string, string, number] {
   return parts ? [parts.version, parts.mode, parts.target] : ['', '', 0];
 }
 
-function parseEditCards(): unknown[] | null {
-  const text = readLinkedStoreTexts().customItems;
-  if (text === null) return [];
-  try {
-    const value = JSON.parse(text);
-    return Array.isArray(value) ? value : null;
-  } catch {
-    return null;
-  }
-}
 
 export interface MigrationOptions {
   /** True while a save awaits review and the data is read-only. */
@@ -132,7 +122,7 @@ export async function runCounterMigrations(options: MigrationOptions = {}): Prom
     if (!setFlag(COUNTER_RECORDED_MIGRATED_STORAGE_KEY)) return;
   }
   if (!flagSet(HUNT_REWORK_MIGRATED_STORAGE_KEY)) {
-    const editCards = parseEditCards();
+    const editCards: unknown[] | null = currentEditCards();
     if (editCards !== null) {
       const result = reworkHuntRecords(counterState.counterCards, counterState.counterExtraSlots, editCards);
       if (result.cards && !saveCounterCards(result.cards)) return;

@@ -7,7 +7,7 @@ import { showToast } from '../../shared/ui/toast';
 import { COUNTER_TRASH_MAX, counterMiniGameLabel, counterModeLabel } from './catalog';
 import { counterKey } from './key';
 import { parseLinkedStores } from './links';
-import { linkedStoreKey, readLinkedStoreTexts, LinkedListName } from './linked-stores';
+import { linkedStoreKey, readLinkedStoreTexts, refreshEditCardStore, LinkedListName } from './linked-stores';
 import { cutText, normalizeCounterCard } from './normalize';
 import { repointLinkedRecords, withoutMovedSlots, RepointResult } from './restore';
 import {
@@ -157,6 +157,7 @@ export function restoreCounterTrashEntry(trashId: string): boolean {
       showToast(COUNTER_RESTORE_LINKS_FAILED, 'danger');
       return false;
     }
+    if (repoint.customItems || repoint.customTrash) refreshEditCardStore();
   }
   const where = `${counterMiniGameLabel(version)} · ${counterModeLabel(mode, version)}`;
   const trash = counterState.counterTrash.filter((t) => t.id !== trashId);
