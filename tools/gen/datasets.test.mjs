@@ -114,6 +114,8 @@ describe('tool and detail datasets', () => {
     expect(ls.machines.sv['36']).toBe('TM001');
     expect(ls.moves['85'].slice(0, 4)).toEqual(['十万伏特', 'Thunderbolt', 'electric', 2]);
     expect(ls.pokemon['25'].sv.L).toContainEqual([36, 85]);
+    expect(ls.pokemon['25'].rb.M).toContain(85);
+    expect(Object.keys(ls.pokemon['25'])).toEqual(ls.versionGroups.map((g) => g.key));
     expect(read('pokedex/pokemon_profiles.json').abilities['9']).toEqual(['静电', 'Static']);
     const sv = read('pokedex/tm_dex.json').versions.find((v) => v.key === 'sv');
     expect(sv.tms.find((t) => t.code === 'TM001').moveId).toBe(36);

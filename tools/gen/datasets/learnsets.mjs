@@ -11,11 +11,12 @@ const DATA = 'pokemon-showdown/dist/data';
  * Where each version group's moves come from: the learnset file (main or a mod) and the
  * generation digit of the source codes to keep. `fallback` lets a species missing from
  * the mod take the main file's codes of that generation (mods of older releases list
- * only what differs); games with their own species list have no fallback.
+ * only what differs); games with their own species list have no fallback. The first two
+ * generations are only in the generation-2 file, which holds both generations' codes.
  */
 export const LEARNSET_SOURCES = {
-  rb: { file: 'main', gen: 1, fallback: true }, y: { file: 'main', gen: 1, fallback: true },
-  gs: { file: 'gen2', gen: 2, fallback: true }, c: { file: 'main', gen: 2, fallback: true },
+  rb: { file: 'gen2', gen: 1, fallback: false }, y: { file: 'gen2', gen: 1, fallback: false },
+  gs: { file: 'gen2', gen: 2, fallback: false }, c: { file: 'gen2', gen: 2, fallback: false },
   rs: { file: 'gen3rs', gen: 3, fallback: true }, e: { file: 'main', gen: 3, fallback: true },
   frlg: { file: 'gen3frlg', gen: 3, fallback: true },
   dp: { file: 'main', gen: 4, fallback: true }, pt: { file: 'gen4pt', gen: 4, fallback: true },
@@ -125,7 +126,10 @@ export function learnsets(ctx, env) {
     }
   }
   const machines = {};
-  for (const [key, list] of machinesByGroup(ctx)) {
+  const byGroup = machinesByGroup(ctx);
+  for (const { key } of VERSION_GROUPS) {
+    const list = byGroup.get(key);
+    if (!list) continue;
     const m = {};
     for (const r of list) if (m[r.moveId] == null) m[r.moveId] = r.code;
     machines[key] = m;
@@ -134,7 +138,7 @@ export function learnsets(ctx, env) {
   if (realUnmatched.length) env.report.note(`learnsets: ${realUnmatched.length} simulator entries with no PokéAPI form (left out): ${realUnmatched.slice(0, 60).join(', ')}${realUnmatched.length > 60 ? ' …' : ''}`);
   if (unknownMoves.size) env.report.note(`learnsets: moves without a PokéAPI id (left out): ${[...unknownMoves].sort().join(', ')}`);
   env.report.note('learnsets: Legends: Z-A move values (`za`) and alpha levels are not in the sources; `za` is empty and za level entries carry no alpha level');
-  env.report.note('learnsets: old releases without their own simulator file (rb, c, e, dp, hgss) share the generation\'s combined codes');
+  env.report.note('learnsets: releases without their own simulator file share their generation\'s codes (rb with y, gs with c, e with the generation-3 codes, dp with hgss)');
   return {
     ...env.meta('showdown', 'pokeapi'),
     count: Object.keys(pokemon).length,
