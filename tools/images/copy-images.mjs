@@ -3,7 +3,7 @@
 // dataset generator, so the archive holds exactly the files the datasets reference.
 import { readFile, mkdir, copyFile } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { PACKAGE_DIR } from './sprites.mjs';
 
 const MANIFEST = resolve(dirname(fileURLToPath(import.meta.url)), 'manifest.json');
@@ -41,7 +41,7 @@ export async function copyImages(outDir, { manifestPath = MANIFEST, packageDir =
   return copied;
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1])).href) {
   const out = resolve(process.argv[2] ?? 'build/pages');
   copyImages(out).then((n) => console.log(`copied ${n} images into ${out}/assets`), (err) => { console.error(err.message); process.exit(1); });
 }
