@@ -194,8 +194,7 @@ function requireRoot(): HTMLElement {
   return root;
 }
 
-const VIEW_MARKUP = `<div class="content-titlebar"><span class="eyebrow">TOOLS · 功能</span><h1>功能</h1></div>
-  <div class="tools-layout">
+const VIEW_MARKUP = `<div class="tools-layout">
     <div class="tools-main">
       <div class="tools-grid" data-tools-grid></div>
       <section class="tools-panel" data-tools-panel hidden>
@@ -366,32 +365,43 @@ export function bindHomeToolsEvents(container: HTMLElement, bar: HTMLElement | n
   });
 }
 
-/** The view's entry refresh: builds the view once, then redraws. */
+const hiddenSiblings = new Set<HTMLElement>();
+
+/** The view's entry refresh: builds the view once into the section's body, then redraws. */
 export function refreshToolsView(section: HTMLElement): void {
-  let container = section.querySelector<HTMLElement>('[data-tools-view]');
+  const body = section.querySelector<HTMLElement>('[data-view-body]') ?? section;
+  let container = body.querySelector<HTMLElement>('[data-tools-view]');
   if (!container) {
     container = document.createElement('div');
     container.className = 'tools-view';
     container.dataset.toolsView = '';
     container.innerHTML = VIEW_MARKUP;
-    section.appendChild(container);
+    body.appendChild(container);
     panelHost = new ToolPanelHost(container.querySelector<HTMLElement>('[data-tools-body]')!);
     const bar = filterBarFor('tools');
-    if (bar && !bar.querySelector('[data-tools-search]')) bar.innerHTML = FILTER_MARKUP;
+    if (bar && !bar.querySelector('[data-tools-search]')) bar.insertAdjacentHTML('beforeend', FILTER_MARKUP);
     bindHomeToolsEvents(container, bar);
   }
-  for (const child of Array.from(section.children)) {
-    if (child !== container && child instanceof HTMLElement && !child.classList.contains('content-titlebar')) child.hidden = true;
+  // The home view shares this section: its content steps aside while the tools show.
+  for (const child of Array.from(body.children)) {
+    if (child !== container && child instanceof HTMLElement && !child.hidden) {
+      child.hidden = true;
+      hiddenSiblings.add(child);
+    }
   }
+  const head = section.querySelector<HTMLElement>('[data-list-head]');
+  if (head) head.textContent = `共 ${HOME_TOOLS.length} 个功能`;
   container.hidden = false;
   root = container;
   redrawAll();
   if (state.openedTool) void showToolInView(state.openedTool);
 }
 
-/** Another view (home) shares the content section: hide the tools view there. */
+/** Another view (home) shares the content section: hide the tools view and give its content back. */
 export function hideToolsView(): void {
   if (root) root.hidden = true;
+  for (const el of hiddenSiblings) el.hidden = false;
+  hiddenSiblings.clear();
 }
 
 export function bindOpenToolEvent(target: EventTarget = window): void {
