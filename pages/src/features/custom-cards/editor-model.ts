@@ -6,7 +6,7 @@ import {
   ALPHA_LEVEL, ALPHA_MARK, ALPHA_SUFFIX, GAME_GO, GAME_HOME, GAMES, GENDER_FEMALE, GENDER_MALE, GENDER_NONE, OUTBREAK_GROUP,
   allowedBalls, applySizeMarkRule, ballName, blockedTextMessage, cardVersion, chooseImage, cleanNote, containsBlockedWord,
   defaultSubDex, distributionGroupApplies, distributionGroupOf, formDisplayName, formIndexOfIconKey, gameInfo, gamePairLabel,
-  gamePartner, genderOptions, imageOptions, innateMarkRule, isShinyLocked, isSwitchGame, joinMarks, linkedFixedValues,
+  gamePartner, genderOptions, hasCountedForms, isCountedForm, imageOptions, innateMarkRule, isShinyLocked, isSwitchGame, joinMarks, linkedFixedValues,
   localDateText, newCardId, normalizeWork, pickDefaultBall, ribbonsAllowed, saveGameOf, sizeMarkRule, splitMarks,
   subDexSpecies, versionAcceptsGame, versionAcceptsSpecies, versionOfGame, versionSubDexes,
   type BallRecord, type CardVersion, type EditCard, type ImageOption, type SpeciesRecord, type SubDex,
@@ -155,7 +155,14 @@ export function speciesCandidates(state: EditorState, query: string): SpeciesCan
   }
   const order = cardData().dexNumbers.get(state.draft.regionalPokedex);
   if (order) list = [...list].sort((a, b) => (order.get(a.id) ?? 9999) - (order.get(b.id) ?? 9999) || a.id - b.id);
-  return list.map((species) => ({ species, formIndex: null, label: `#${String(species.id).padStart(3, '0')} ${species.name_zh}` }));
+  return list.flatMap((species): SpeciesCandidate[] => {
+    const label = `#${String(species.id).padStart(3, '0')} ${species.name_zh}`;
+    const forms = species.forms ?? [];
+    if (!hasCountedForms(species.id) || forms.length < 2) return [{ species, formIndex: null, label }];
+    return forms.map((_, index) => index)
+      .filter((index) => isCountedForm(species.id, index))
+      .map((index) => ({ species, formIndex: index, label: index ? `${label} · ${formDisplayName(species, index)}` : label }));
+  });
 }
 
 // ---- fixed values -------------------------------------------------------------------

@@ -164,9 +164,14 @@ function renderSpecies(s: Session): string {
 function renderSpeciesList(s: Session): string {
   const list = speciesCandidates(s.state, s.speciesQuery);
   if (!list.length) return '<p class="ce-empty">没有匹配的宝可梦</p>';
-  return list.slice(0, s.speciesLimit).map((c) => `<button type="button" class="ce-list-item" role="option" data-species="${c.species.id}">
-    ${img(c.species.images?.sprite || c.species.images?.default, c.species.name_zh, 'ce-sprite')}
-    <span class="ce-no">#${String(c.species.id).padStart(3, '0')}</span><span>${escapeHtml(c.species.name_zh)}</span><small>${escapeHtml(c.species.name_en)}</small></button>`).join('');
+  return list.slice(0, s.speciesLimit).map((c) => {
+    const form = c.formIndex !== null ? c.species.forms?.[c.formIndex] : undefined;
+    const sprite = form?.images?.sprite || form?.images?.default || c.species.images?.sprite || c.species.images?.default;
+    const formAttr = c.formIndex !== null ? ` data-form="${c.formIndex}"` : '';
+    return `<button type="button" class="ce-list-item" role="option" data-species="${c.species.id}"${formAttr}>
+    ${img(sprite, c.species.name_zh, 'ce-sprite')}
+    <span class="ce-no">#${String(c.species.id).padStart(3, '0')}</span><span>${escapeHtml(c.label.replace(/^#\d+ /, ''))}</span><small>${escapeHtml(c.species.name_en)}</small></button>`;
+  }).join('');
 }
 
 function gamePlaceholder(s: Session): string {
@@ -501,7 +506,7 @@ function onClick(event: MouseEvent): void {
   }
   const d = s.state.draft;
   if (target.dataset.species) {
-    setSpecies(s.state, Number(target.dataset.species));
+    setSpecies(s.state, Number(target.dataset.species), target.dataset.form !== undefined ? Number(target.dataset.form) : null);
     s.speciesOpen = false;
     s.speciesQuery = '';
   } else if (target.dataset.game) {

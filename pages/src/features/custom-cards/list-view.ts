@@ -7,6 +7,7 @@ import { safeImageAddress } from '../../shared/data/paths';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { showToast } from '../../shared/ui/toast';
 import { cardBallName } from './normalize';
+import { isFavorite } from './favorites';
 import { deleteCardWithConfirm, purgeTrashWithConfirm, restoreCardWithToast } from './actions';
 import { openCardEditor } from './editor-view';
 import { allCards, cardIsIncomplete, cardMissingFields, readTrash, trashCount, TRASH_MAX, type TrashEntry } from './store';
@@ -19,6 +20,7 @@ function cardHtml(card: EditCard): string {
   const incomplete = cardIsIncomplete(card);
   const image = safeImageAddress(card.iconImage);
   const name = cardDisplayName(card);
+  const favorite = isFavorite('custom', card.id);
   const missing = incomplete ? `<p class="cc-missing">未补齐：${escapeHtml(cardMissingFields(card).join(' / '))}</p>` : '';
   return `<article class="cc-card${incomplete ? ' is-incomplete' : ''}" data-card-id="${escapeAttr(card.id)}" data-identity="${escapeAttr(cardIdentity(card))}" style="--game-color:${escapeAttr(gameColor(card.work))}">
     ${image ? `<img class="cc-image" src="${escapeAttr(image)}" alt="${escapeAttr(name)}" loading="lazy">` : '<span class="cc-image img-placeholder" aria-hidden="true"></span>'}
@@ -27,7 +29,7 @@ function cardHtml(card: EditCard): string {
     <p class="cc-meta">${escapeHtml(cardBallName(card))}${card.obtainedDate ? ` · 获得 ${escapeHtml(card.obtainedDate)}` : ''}</p>
     ${card.note ? `<p class="cc-note">${escapeHtml(card.note)}</p>` : ''}${missing}
     <div class="cc-actions"><button type="button" class="cc-btn" data-cc-action="edit">编辑</button>
-    <button type="button" class="cc-btn is-favorite-toggle" data-favorite-scope="custom" data-favorite-key="${escapeAttr(card.id)}" aria-label="喜欢">♥</button>
+    <button type="button" class="cc-btn is-favorite-toggle${favorite ? ' is-favorite' : ''}" data-favorite-scope="custom" data-favorite-key="${escapeAttr(card.id)}" aria-label="喜欢" aria-pressed="${favorite}">♥</button>
     <button type="button" class="cc-btn is-danger" data-cc-action="delete">删除</button></div></article>`;
 }
 
