@@ -60,6 +60,7 @@ export {
   renameCard,
 } from './rows';
 export { runCounterMigrations } from './migrations';
+export { openCounterTrashPanel, counterTrashEntrySummary } from './trash-view';
 
 setCounterHooks({ speciesName: (id) => getDataLookups().speciesById.get(id)?.name_zh ?? '' });
 

@@ -300,3 +300,25 @@ describe('delete and restore', () => {
     expect(counterState.counterTrash.map((t) => t.slot.slotSeq)).toEqual([11, 10, 9, 8, 7, 6, 5, 4, 3, 2]);
   });
 });
+
+describe('trash panel entries', () => {
+  it('summarise game, mode, up to three rows and completion', async () => {
+    const { counterTrashEntrySummary } = await import('./trash-view');
+    expect(
+      counterTrashEntrySummary({
+        id: 't1', deletedAt: 1, name: '皮卡丘', index: 0,
+        slot: { slotSeq: 1, version: 'swsh', mode: 'fixed_sl', pokemonId: 25 },
+        entry: {
+          rows: [
+            { id: 'count', label: '次数', count: 300, step: 1 },
+            { id: 'n', type: 'note', text: 'x' },
+            { id: 'mark', label: '证章', count: 1, step: 1 },
+            { id: 'c-1', label: '重置', count: 4, step: 1 },
+            { id: 'c-2', label: '多余', count: 9, step: 1 },
+          ],
+          goal: { done: true },
+        },
+      }),
+    ).toEqual({ label: '皮卡丘', where: '宝可梦剑盾 · 定点SL', rowsText: '次数 300 · 证章 1 · 重置 4', done: true });
+  });
+});
