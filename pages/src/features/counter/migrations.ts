@@ -6,8 +6,12 @@ import {
   COUNTER_RECORDED_MIGRATED_STORAGE_KEY,
   HUNT_LOG_STORAGE_KEY,
   HUNT_REWORK_MIGRATED_STORAGE_KEY,
+  LEGACY_PROFILE_UID,
+  currentScope,
+  readGlobal,
   readScopedNoMove,
-  remove,
+  removeGlobal,
+  scopedKey,
   write,
 } from '../../shared/storage';
 import { confirmDialog } from '../../shared/ui/confirm';
@@ -169,6 +173,8 @@ async function offerHuntLogCleanup(): Promise<void> {
     tone: 'danger',
   });
   if (!ok) return;
-  remove(HUNT_LOG_STORAGE_KEY);
+  // Only this profile's log goes: the bare legacy key belongs to the built-in profile alone.
+  removeGlobal(scopedKey(HUNT_LOG_STORAGE_KEY));
+  if (currentScope() === LEGACY_PROFILE_UID && readGlobal(HUNT_LOG_STORAGE_KEY) !== null) removeGlobal(HUNT_LOG_STORAGE_KEY);
   showToast(`已清理 ${log.length} 条旧狩猎记录`);
 }

@@ -2,6 +2,8 @@
 // host and offers the engine to the counter board.
 
 import { registerToolPanel } from '../tools/host';
+import { counterCardOdds } from './engine';
+import { readSavedOdds } from './saved';
 
 export * from './rules';
 export * from './engine';
@@ -14,3 +16,8 @@ for (const game of ['swsh', 'bdsp', 'pla', 'za', 'lgpe']) {
   registerToolPanel(`${game}-shiny-odds`, async () => (await import('./panel')).shinyOddsPanel(game));
 }
 registerToolPanel('sv-shiny-odds', async () => (await import('./sv-panel')).renderSvShinyOddsPanel);
+
+/** The odds of a counter card under the choices saved now; the board stores it with a done goal. */
+export function counterCardOddsNow(version: string, mode: string, liveRowId: string): number | null {
+  return counterCardOdds(version, mode, liveRowId, readSavedOdds());
+}
