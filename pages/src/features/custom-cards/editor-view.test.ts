@@ -123,3 +123,42 @@ describe('delete with undo', () => {
     expect(readTrash()).toEqual([]);
   });
 });
+
+describe('the bin', () => {
+  it('warns in the delete dialog which card a full bin drops', async () => {
+    const { TRASH_MAX } = await import('./store');
+    const entries = Array.from({ length: TRASH_MAX }, (_, i) => ({ id: `t${i}`, deletedAt: i, index: 0, item: { id: `x${i}`, pokemonId: 25, nameZh: `卡${i}`, ribbons: [] } }));
+    storage.setItem(`local-pokedex-custom-trash-v1:${UID}`, JSON.stringify(entries));
+    resetCardStore();
+    openCardEditor({ draft: { pokemonId: 25, work: '朱', gameId: '000123', gender: '雄', shiny: 'normal' } });
+    $('[data-action="add"]').click();
+    await flush();
+    const pending = deleteCardWithConfirm(allCards()[0].id);
+    await flush();
+    expect(document.querySelector('.confirm-message')?.textContent).toContain('回收站已满（25 张），会自动永久删除最早的卡片「卡24」。');
+    (document.querySelector('.confirm-ok') as HTMLElement).click();
+    await pending;
+    expect(readTrash()).toHaveLength(TRASH_MAX);
+    expect(readTrash().some((e) => e.item.id === 'x24')).toBe(false);
+  });
+
+  it('selects and purges entries in the bin panel', async () => {
+    const { openTrashPanel } = await import('./list-view');
+    storage.setItem(`local-pokedex-custom-trash-v1:${UID}`, JSON.stringify([1, 2, 3].map((i) => ({ id: `t${i}`, deletedAt: i, index: 0, item: { id: `x${i}`, pokemonId: 25, nameZh: `卡${i}`, ribbons: [] } }))));
+    resetCardStore();
+    openTrashPanel();
+    expect(document.querySelector('#detailContent h4')?.textContent).toBe('最近删除（3 / 25）');
+    $('[data-trash-action="select"]').click();
+    await flush();
+    (document.querySelector('[data-entry-id="t2"] .cc-trash-check') as HTMLElement).click();
+    await flush();
+    expect(document.querySelector('.cc-trash-tools span')?.textContent).toBe('已选 1 张');
+    $('[data-trash-action="purge-selected"]').click();
+    await flush();
+    expect(document.querySelector('.confirm-message')?.textContent).toContain('选中的 1 张编辑卡会被彻底删除');
+    (document.querySelector('.confirm-ok') as HTMLElement).click();
+    await flush();
+    await flush();
+    expect(readTrash().map((e) => e.id)).toEqual(['t1', 't3']);
+  });
+});

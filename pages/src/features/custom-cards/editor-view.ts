@@ -143,6 +143,11 @@ function img(src: unknown, alt: string, cls = ''): string {
   return safe ? `<img class="${cls}" src="${escapeAttr(safe)}" alt="${escapeAttr(alt)}" loading="lazy">` : `<span class="${cls} img-placeholder" aria-hidden="true"></span>`;
 }
 
+/** An image of the catalogue itself (not stored data): the path is ours, so only attribute escaping applies. */
+function catalogueImg(path: string, cls: string): string {
+  return path ? `<img class="${cls}" src="${escapeAttr(`./${path}`)}" alt="" loading="lazy">` : `<span class="${cls} img-placeholder" aria-hidden="true"></span>`;
+}
+
 function option(value: string, label: string, selected: boolean, disabled = false): string {
   return `<option value="${escapeAttr(value)}"${selected ? ' selected' : ''}${disabled ? ' disabled' : ''}>${escapeHtml(label)}</option>`;
 }
@@ -187,7 +192,7 @@ function renderGame(s: Session): string {
   const games = gameCandidates(s.state).filter((g) => !q || g.toLowerCase().includes(q) || gamePairLabel(g).toLowerCase().includes(q) || (versionOfGame(g)?.label ?? '').toLowerCase().includes(q));
   const locked = isGameLocked(s.state);
   const list = games.length
-    ? games.map((g) => `<button type="button" class="ce-game${g === d.work ? ' is-selected' : ''}" data-game="${escapeAttr(g)}"${locked ? ' disabled' : ''}>${img(gameOriginMarkImage(g), '', 'ce-origin')}<span>${escapeHtml(g)}</span></button>`).join('')
+    ? games.map((g) => `<button type="button" class="ce-game${g === d.work ? ' is-selected' : ''}" data-game="${escapeAttr(g)}"${locked ? ' disabled' : ''}>${catalogueImg(gameOriginMarkImage(g), 'ce-origin')}<span>${escapeHtml(g)}</span></button>`).join('')
     : '<p class="ce-empty">没有匹配的作品</p>';
   return field('来自作品', `<input id="customEditorGameSearch" type="search" placeholder="${escapeAttr(gamePlaceholder(s))}" value="${escapeAttr(s.gameQuery)}"${locked ? ' disabled' : ''}><div class="ce-games">${list}</div>`);
 }
