@@ -2,6 +2,11 @@
 import { bindDesktopButtons } from './exit';
 import { bindShortcutSheet } from './shortcut-sheet';
 import { bindFilterFolds } from './filter-folds';
+import { bindDetailDrawer } from './drawer';
+import { bindQuickNavPanel, toggleQuickNav } from './quick-nav/panel';
+import { bindQuickNavKey } from './quick-nav/key';
+import { registerBuiltInSources } from './quick-nav/sources';
+import { openSearchTarget } from './quick-nav/open';
 
 function bindPopFeedback(): void {
   const reduced = () => window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
@@ -22,6 +27,9 @@ export function bindShellExtras(): void {
   bindPopFeedback();
   bindDesktopButtons();
   bindShortcutSheet();
+  bindDetailDrawer();
+  registerBuiltInSources(openSearchTarget);
+  bindQuickNavPanel();
 }
 
 let unlockedBound = false;
@@ -29,4 +37,5 @@ export function bindAfterUnlock(): void {
   if (unlockedBound) return;
   unlockedBound = true;
   bindFilterFolds();
+  bindQuickNavKey(() => toggleQuickNav());
 }
