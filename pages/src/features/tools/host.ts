@@ -9,6 +9,8 @@ export interface ModalTool {
   /** Binds the modal's handlers; called once after the first load. */
   bind?(): void;
   open(): void;
+  /** The modal's header, where the host adds its own buttons. */
+  header?(): HTMLElement | null;
 }
 export type ModalLoader = () => Promise<ModalTool>;
 
@@ -80,8 +82,32 @@ export class ToolPanelHost {
 
 const loadedModals = new Map<string, ModalTool>();
 
+let ballHandoff: ((toolKey: string) => void) | null = null;
+
+/** The floating ball takes a modal tool into itself through this (desktop host only). */
+export function setBallToolHandoff(handoff: ((toolKey: string) => void) | null): void {
+  ballHandoff = handoff;
+}
+
+export const BALL_BUTTON_LABEL = '缩成悬浮球';
+export const BALL_BUTTON_TIP = '缩成悬浮球：游戏时也能在球旁边用这个工具';
+
+function addBallButton(key: string, tool: ModalTool, inDesktopHost: boolean): void {
+  if (!inDesktopHost || !ballHandoff) return;
+  const header = tool.header?.();
+  if (!header || header.querySelector('[data-tool-to-ball]')) return;
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'ns-px-btn tool-to-ball';
+  button.dataset.toolToBall = key;
+  button.textContent = BALL_BUTTON_LABEL;
+  button.title = BALL_BUTTON_TIP;
+  button.addEventListener('click', () => ballHandoff?.(key));
+  header.appendChild(button);
+}
+
 /** Loads a modal tool once (a failed load is retried next time) and opens it. */
-export async function loadAndOpenModal(key: string): Promise<boolean> {
+export async function loadAndOpenModal(key: string, inDesktopHost = false): Promise<boolean> {
   let tool = loadedModals.get(key);
   if (!tool) {
     const loader = modalLoaders.get(key);
@@ -95,6 +121,7 @@ export async function loadAndOpenModal(key: string): Promise<boolean> {
     tool.bind?.();
     loadedModals.set(key, tool);
   }
+  addBallButton(key, tool, inDesktopHost);
   tool.open();
   return true;
 }

@@ -7,7 +7,7 @@ import { bindOpenToolEvent, hideToolsView, refreshToolsView } from './view';
 
 export { HOME_TOOLS, TOOL_PANEL_HEADERS, toolEntry, toolName, toolGroupLabel } from './catalog';
 export type { ToolEntry, ToolKind } from './catalog';
-export { registerToolPanel, registerModalTool, ToolPanelHost } from './host';
+export { registerToolPanel, registerModalTool, setBallToolHandoff, ToolPanelHost } from './host';
 export type { PanelMount, PanelLoader, ModalTool, ModalLoader } from './host';
 export { setToolHandover, takeToolHandover, openToolWithHandover, OPEN_TOOL_EVENT } from './handover';
 export { readPinnedTools, readRecentTools, shortcutToolKeys, toggleToolPinned } from './shortcuts';

@@ -148,3 +148,30 @@ describe('hand-over', () => {
     expect(takeToolHandover('pla-shiny-odds')).toBeNull();
   });
 });
+
+describe('modal tools', () => {
+  it('load once, retry after a failure and get the ball button only in the desktop host', async () => {
+    const { registerModalTool, loadAndOpenModal, setBallToolHandoff } = await import('./host');
+    let loads = 0;
+    let opens = 0;
+    const header = document.createElement('header');
+    registerModalTool('test-modal', async () => {
+      loads += 1;
+      if (loads === 1) throw new Error('chunk missing');
+      return { open: () => { opens += 1; }, header: () => header };
+    });
+    expect(await loadAndOpenModal('test-modal')).toBe(false);
+    const handed: string[] = [];
+    setBallToolHandoff((key) => handed.push(key));
+    expect(await loadAndOpenModal('test-modal', false)).toBe(true);
+    expect(header.querySelector('[data-tool-to-ball]')).toBeNull();
+    expect(await loadAndOpenModal('test-modal', true)).toBe(true);
+    expect(await loadAndOpenModal('test-modal', true)).toBe(true);
+    expect([loads, opens]).toEqual([2, 3]);
+    const buttons = header.querySelectorAll<HTMLButtonElement>('[data-tool-to-ball]');
+    expect(buttons).toHaveLength(1);
+    expect(buttons[0].title).toBe('缩成悬浮球：游戏时也能在球旁边用这个工具');
+    buttons[0].click();
+    expect(handed).toEqual(['test-modal']);
+  });
+});

@@ -18,6 +18,7 @@ import {
   toggleToolPinned,
 } from './shortcuts';
 import { showToast } from '../../shared/ui/toast';
+import { hasHost } from '../../shared/host';
 
 const ICON_GLYPHS: Record<string, string> = {
   hunt: '◎', announce: '✉', calculator: '▦', lock: '🔒', egg: '◒', video: '▶', shiny: '✦', map: '⌖', calendar: '▤', picnic: '◍',
@@ -262,7 +263,7 @@ export async function openModalTool(key: string): Promise<void> {
     showToast(TOOL_NOT_READY_TEXT, 'info');
     return;
   }
-  const ok = await loadAndOpenModal(key);
+  const ok = await loadAndOpenModal(key, hasHost());
   if (!ok) {
     showToast('这个功能载入失败，稍后再试一次。', 'danger');
     return;
