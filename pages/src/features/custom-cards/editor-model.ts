@@ -5,7 +5,7 @@
 import {
   ALPHA_LEVEL, ALPHA_MARK, ALPHA_SUFFIX, GAME_GO, GAME_HOME, GAMES, GENDER_FEMALE, GENDER_MALE, GENDER_NONE, OUTBREAK_GROUP,
   allowedBalls, applySizeMarkRule, ballName, blockedTextMessage, cardVersion, chooseImage, cleanNote, containsBlockedWord,
-  defaultSubDex, distributionGroupApplies, distributionGroupOf, formDisplayName, formIndexOfIconKey, gameInfo, gamePairLabel,
+  defaultSubDex, distributionGroupApplies, distributionGroupOf, formDisplayName, formIndexOfIconKey, gameIndexSlugs, gamePairLabel,
   gamePartner, genderOptions, hasCountedForms, isCountedForm, imageOptions, innateMarkRule, isShinyLocked, isSwitchGame, joinMarks, linkedFixedValues,
   localDateText, newCardId, normalizeWork, pickDefaultBall, ribbonsAllowed, saveGameOf, sizeMarkRule, splitMarks,
   subDexSpecies, versionAcceptsGame, versionAcceptsSpecies, versionOfGame, versionSubDexes,
@@ -88,8 +88,8 @@ export function isGameLocked(state: EditorState): boolean {
 
 /** Whether a game lists a species (encounter digest game names, index game slugs). */
 export function gameListsSpecies(work: string, species: SpeciesRecord): boolean {
-  const key = gameInfo(work)?.key;
-  return (cardData().encounterGames[String(species.id)] ?? []).includes(work) || (!!key && (species.game_indices ?? []).includes(key));
+  const slugs = gameIndexSlugs(work);
+  return (cardData().encounterGames[String(species.id)] ?? []).includes(work) || (species.game_indices ?? []).some((slug) => slugs.includes(slug));
 }
 
 /** The games offered for the chosen species and version. */

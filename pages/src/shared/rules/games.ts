@@ -179,6 +179,22 @@ export function isSwitchGame(work: string): boolean {
 /** The Switch games a GO Pokémon can be moved into through HOME. */
 export const SWITCH_GAMES: readonly string[] = GAMES.filter((g) => g.platform === 'SWITCH').map((g) => g.name);
 
+// Game slugs of the Pokédex index (`game_indices`) that mean each game; the
+// expansion slugs count for both games of their pair.
+const INDEX_SLUGS: Record<string, readonly string[]> = {
+  红: ['red', 'red-japan'], '绿（日版）': ['green-japan'], 蓝: ['blue', 'blue-japan'], 皮卡丘: ['yellow'],
+  剑: ['sword', 'the-isle-of-armor-sword', 'the-crown-tundra-sword'], 盾: ['shield', 'the-isle-of-armor-sword', 'the-crown-tundra-sword'],
+  朱: ['scarlet', 'the-teal-mask-scarlet', 'the-indigo-disk-scarlet'], 紫: ['violet', 'the-teal-mask-scarlet', 'the-indigo-disk-scarlet'],
+  [GAME_ZA]: ['legends-za', 'mega-dimension'],
+};
+
+/** The index game slugs that list a species for this game. */
+export function gameIndexSlugs(work: string): readonly string[] {
+  const info = gameInfo(work);
+  if (!info) return [];
+  return INDEX_SLUGS[info.name] ?? [info.key];
+}
+
 /** Pair labels used by distributions and the game search ("朱／紫" …). */
 const PAIRS: [string, string, string][] = [
   ['红', '绿（日版）', '红／绿'], ['金', '银', '金／银'], ['红宝石', '蓝宝石', '红宝石／蓝宝石'], ['火红', '叶绿', '火红／叶绿'],
