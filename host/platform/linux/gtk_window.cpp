@@ -66,7 +66,11 @@ void GtkWindowImpl::startDragging() {
   gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
 }
 
-void GtkWindowImpl::requestClose() { gtk_window_close(GTK_WINDOW(window_)); }
+void GtkWindowImpl::requestClose() {
+  // The same path as the window manager's close, also for a window that is
+  // not mapped yet (GTK drops close requests for those).
+  if (!(hooks_.closeRequested && hooks_.closeRequested(*this))) destroy();
+}
 
 void GtkWindowImpl::destroy() {
   // Never tear the view down inside one of its own callbacks (a command

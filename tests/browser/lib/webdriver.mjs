@@ -1,9 +1,9 @@
 // A small W3C WebDriver client over fetch: just what our browser tests need.
 
 export class WebDriverError extends Error {
-  constructor(status, body) {
+  constructor(status, body, what = '') {
     const value = body && body.value;
-    super(`WebDriver ${status}: ${value && (value.error || '')} ${value && (value.message || '')}`.trim());
+    super(`WebDriver ${status} ${what}: ${value && (value.error || '')} ${value && (value.message || '')}`.trim());
     this.status = status;
     this.code = value && value.error;
   }
@@ -25,7 +25,7 @@ export class WebDriver {
     const text = await response.text();
     let parsed = null;
     try { parsed = text ? JSON.parse(text) : null; } catch { parsed = { value: { message: text } }; }
-    if (!response.ok) throw new WebDriverError(response.status, parsed);
+    if (!response.ok) throw new WebDriverError(response.status, parsed, `${method} ${path.replace(/^\/session\/[^/]+/, '')}`);
     return parsed ? parsed.value : null;
   }
 

@@ -1,0 +1,131 @@
+// Start-up and shut-down of the real host: the page store across restarts,
+// single instance, exit with the main window, the fallback reveal.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { describe, it } from 'node:test';
+import { BINARY, hostEnv, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+
+const pageReady = (app) =>
+  waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+
+/** Asks the host to destroy "main" without waiting for an answer the closing page may never get. */
+const destroyMain = (app) => app.driver.execute(`window.carvelleHost.invoke('window_destroy'); return true;`);
+
+/** Window ids of visible top-level windows whose title is exactly `title`. */
+function windowsTitled(title) {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { encoding: 'utf8' })
+      .split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+describe('host lifecycle', () => {
+  it('keeps the page store across a restart', async () => {
+    const home = makeHome();
+    try {
+      let app = await launch(home);
+      await pageReady(app);
+      await app.driver.execute(`localStorage.setItem('carvelle-test-persist-v1', '皮卡丘');
+        indexedDB.open('carvelle-test-db', 1).onupgradeneeded = (e) => e.target.result.createObjectStore('s');`);
+      await sleep(1500);
+      await destroyMain(app);
+      assert.equal(await app.waitForExit(), 0);
+      await app.stop();
+
+      app = await launch(home);
+      try {
+        await pageReady(app);
+        const value = await app.driver.executeAsync(`
+          const done = arguments[0];
+          indexedDB.databases().then((dbs) => done({ stored: localStorage.getItem('carvelle-test-persist-v1'),
+            dbs: dbs.map((d) => d.name) }), () => done({ stored: localStorage.getItem('carvelle-test-persist-v1') }));`);
+        assert.equal(value.stored, '皮卡丘');
+        if (value.dbs) assert.ok(value.dbs.includes('carvelle-test-db'), JSON.stringify(value.dbs));
+      } finally {
+        await app.stop();
+      }
+    } finally {
+      home.remove();
+    }
+  });
+
+  it('a second launch shows the running message and exits 0 while the first keeps running', async () => {
+    const home = makeHome();
+    const app = await launch(home);
+    try {
+      await pageReady(app);
+      const second = spawn(BINARY, [], { env: hostEnv(home), stdio: 'ignore' });
+      const exited = new Promise((r) => second.once('exit', (code) => r(code)));
+      // The message box is titled with the product name; dismiss it as a user would.
+      const [dialog] = await waitFor('the second-launch message', () => {
+        const found = windowsTitled('卡维尔');
+        return found.length ? found : null;
+      });
+      execFileSync('xdotool', ['windowactivate', '--sync', dialog, 'key', '--clearmodifiers', 'Return']);
+      const code = await Promise.race([exited, sleep(10000).then(() => 'still running')]);
+      if (code === 'still running') second.kill('SIGKILL');
+      assert.equal(code, 0);
+      assert.ok(app.isHostRunning());
+      assert.deepEqual(await app.invoke('window_is_fullscreen'), { ok: true, value: await app.invokeOk('window_is_fullscreen') });
+    } finally {
+      await app.stop();
+      home.remove();
+    }
+  });
+
+  it('raises the close request as a page event and exits 0 when the page destroys main', async () => {
+    const app = await launch();
+    try {
+      await pageReady(app);
+      await app.driver.execute(`window.__closeRequests = 0;
+        window.carvelleHost.listen('close-requested', () => { window.__closeRequests += 1; });`);
+      await app.invokeOk('window_close');
+      await waitFor('the close request', async () => (await app.driver.execute('return window.__closeRequests')) === 1);
+      assert.ok(app.isHostRunning(), 'a close request alone does not end the process');
+      await destroyMain(app);
+      assert.equal(await app.waitForExit(), 0);
+    } finally {
+      await app.stop();
+      app.home.remove();
+    }
+  });
+
+  it('reveals the main window in full screen after 4 s when the page never reveals it', async () => {
+    const app = await launch();
+    try {
+      await pageReady(app);
+      const started = Date.now();
+      assert.equal(await app.invokeOk('window_is_visible'), false);
+      await waitFor('the fallback reveal', () => app.invokeOk('window_is_visible'), { timeoutMs: 8000 });
+      const elapsed = Date.now() - started;
+      assert.ok(elapsed < 6000, `revealed after ${elapsed} ms`);
+      await waitFor('full screen', () => app.invokeOk('window_is_fullscreen'), { timeoutMs: 3000 });
+      const size = await app.invokeOk('window_inner_size');
+      assert.deepEqual(size, { width: 1920, height: 1080 });
+      // The reveal happens once: a later call from the page changes nothing.
+      await app.invokeOk('window_set_fullscreen', { fullscreen: false });
+      await app.invokeOk('reveal_main_window', { fullscreen: true });
+      await sleep(500);
+      assert.equal(await app.invokeOk('window_is_fullscreen'), false);
+    } finally {
+      await app.stop();
+      app.home.remove();
+    }
+  });
+
+  it('leaves a cloaked window hidden at 4 s and uncloaks it after 10 s', async () => {
+    const app = await launch();
+    try {
+      await pageReady(app);
+      await app.invokeOk('set_window_cloaked', { cloaked: true });
+      await sleep(5000);
+      assert.equal(await app.invokeOk('window_is_visible'), false, 'the fallback skips a cloaked window');
+      await waitFor('the safety uncloak', () => app.invokeOk('window_is_visible'), { timeoutMs: 8000 });
+    } finally {
+      await app.stop();
+      app.home.remove();
+    }
+  });
+});
