@@ -86,10 +86,12 @@ export class WindowController {
   private startCondition: Promise<void> | null = null;
   private displayReady: Promise<void> | null = null;
   private readonly missingCommands = new Set<string>();
-  private readonly closeTasks: Array<() => void | Promise<void>> = [];
-  private closing = false;
 
-  constructor(private readonly host: WindowHost, private readonly root: HTMLElement = document.documentElement) {
+  constructor(
+    private readonly host: WindowHost,
+    private readonly root: HTMLElement = document.documentElement,
+    private readonly closer: (() => Promise<void>) | null = null,
+  ) {
     this.queue = new TransitionQueue({
       setCloaked: async (cloaked) => {
         if (!this.host.available) return;
@@ -511,29 +513,13 @@ export class WindowController {
 
   // ---- closing -----------------------------------------------------------------------------
 
-  /** Work that must finish before the window goes (the userdata mirror's flush). */
-  registerCloseTask(task: () => void | Promise<void>): void {
-    this.closeTasks.push(task);
-  }
-
-  /** Runs the close tasks, each given at most a few seconds, then destroys the window. */
+  /** The close path: the shell's (final work, mirror flush, destroy) when given, else a plain destroy. */
   async closeApp(): Promise<void> {
-    if (this.closing) return;
-    this.closing = true;
-    for (const task of this.closeTasks) {
-      try {
-        await Promise.race([Promise.resolve().then(task), new Promise((r) => setTimeout(r, 5000))]);
-      } catch (error) {
-        warn('[window] 关闭前保存失败', error);
-      }
+    if (this.closer) {
+      await this.closer();
+      return;
     }
-    try {
-      await this.call('window_destroy');
-    } catch (error) {
-      this.closing = false;
-      warn('[window] 关闭窗口失败', error);
-      throw error;
-    }
+    await this.call('window_destroy');
   }
 
   async minimise(): Promise<void> {

@@ -2,6 +2,7 @@
 // the login gate. Pages outside the desktop host get a controller whose window
 // operations do nothing.
 import { hasHost, hostWindowLabel, invokeHost, onHostEvent } from '../../shared/host';
+import { closeMainWindow } from '../exit';
 import { showToast } from '../../shared/ui/toast';
 import { registerStartupTask } from '../startup';
 import { registerSettingsPanel } from '../settings/settings-modal';
@@ -24,7 +25,7 @@ export function windowController(): WindowController {
     controller = new WindowController({
       available,
       invoke: (command, args) => (available ? invokeHost(command, args) : Promise.reject(new Error('不在桌面窗口中'))),
-    });
+    }, document.documentElement, closeMainWindow);
   }
   return controller;
 }
@@ -40,18 +41,10 @@ export async function startWindowController(): Promise<void> {
     for (const el of document.querySelectorAll<HTMLElement>('[data-desktop-only]')) el.hidden = true;
     return;
   }
-  onHostEvent('close-requested', () => {
-    c.closeApp().catch(() => showToast('无法关闭窗口，请稍后重试', 'danger'));
-  });
   onHostEvent('window-resized', () => {
     void c.onWindowResized();
   });
   await c.setupDisplay();
-}
-
-/** Runs before the window goes: the userdata mirror registers its flush here. */
-export function registerCloseTask(task: () => void | Promise<void>): void {
-  windowController().registerCloseTask(task);
 }
 
 export function requestExit(): Promise<void> {
@@ -90,5 +83,18 @@ function renderResolutionRow(panel: HTMLElement): void {
   windowController().renderFontHint();
 }
 
+/**
+ * The three window buttons of the top bar belong to this controller (full screen
+ * runs in a cloaked transition, exit asks first): mark them bound before the
+ * shell's generic desktop bindings run, which skip bound buttons.
+ */
+function claimWindowButtons(): void {
+  for (const id of ['appMinimizeButton', 'appFullscreenButton', 'appExitButton']) {
+    const button = typeof document !== 'undefined' ? document.getElementById(id) : null;
+    if (button) button.dataset.bound = 'true';
+  }
+}
+
+claimWindowButtons();
 registerStartupTask('window-controller', () => startWindowController(), 'before-login');
 registerSettingsPanel('appearance', renderResolutionRow);

@@ -182,4 +182,27 @@ describe('trainer profiles in the real window', () => {
     execFileSync('xdotool', ['key', 'F11']);
     await waitFullscreen(app, true);
   });
+
+  it('blocks page zoom keys', async () => {
+    const prevented = await app.driver.execute(`
+      return ['=', '-', '0'].map((key) => {
+        const e = new KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true, cancelable: true });
+        document.body.dispatchEvent(e);
+        return e.defaultPrevented;
+      });`);
+    assert.deepEqual(prevented, [true, true, true]);
+  });
+
+  it('the exit button asks first, then the window closes and the host ends with 0', async () => {
+    await click(app, '#appExitButton');
+    await waitFor('the exit question', () => app.driver.execute(
+      `const d = document.getElementById('confirmDialog'); return !!d && !d.hidden && d.textContent.includes('确定要退出卡维尔吗？')`));
+    await click(app, '#confirmDialog .confirm-cancel');
+    await sleep(300);
+    assert.equal(app.isHostRunning(), true);
+    await click(app, '#appExitButton');
+    await waitFor('the exit question', () => app.driver.execute(`return !document.getElementById('confirmDialog').hidden`));
+    app.driver.execute(`document.querySelector('#confirmDialog .confirm-ok').click()`).catch(() => undefined);
+    assert.equal(await app.waitForExit(10000), 0);
+  });
 });
