@@ -7,6 +7,9 @@ import { bindQuickNavPanel, toggleQuickNav } from './quick-nav/panel';
 import { bindQuickNavKey } from './quick-nav/key';
 import { registerBuiltInSources } from './quick-nav/sources';
 import { openSearchTarget } from './quick-nav/open';
+import { bindBusyIndicator } from './busy';
+import { bindVirtualCursor } from './pixel-cursor';
+import { bindCardMenu } from './card-menu';
 
 function bindPopFeedback(): void {
   const reduced = () => window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
@@ -24,7 +27,9 @@ let extrasBound = false;
 export function bindShellExtras(): void {
   if (extrasBound) return;
   extrasBound = true;
+  bindBusyIndicator();
   bindPopFeedback();
+  bindCardMenu();
   bindDesktopButtons();
   bindShortcutSheet();
   bindDetailDrawer();
@@ -38,4 +43,5 @@ export function bindAfterUnlock(): void {
   unlockedBound = true;
   bindFilterFolds();
   bindQuickNavKey(() => toggleQuickNav());
+  bindVirtualCursor();
 }
