@@ -322,3 +322,16 @@ describe('trash panel entries', () => {
     ).toEqual({ label: '皮卡丘', where: '宝可梦剑盾 · 定点SL', rowsText: '次数 300 · 证章 1 · 重置 4', done: true });
   });
 });
+
+describe('a delete whose board save fails', () => {
+  it('keeps the card and takes its trash copy back', async () => {
+    addCounterCardFor({ version: 'sv', mode: 'egg', pokemonId: 25 });
+    toasts.length = 0;
+    storage.failWrites = (key) => key === k(COUNTER_EXTRA_SLOTS_STORAGE_KEY);
+    expect(await deleteCounterCard(-1, 'sv', 'egg')).toBe(false);
+    expect(toasts.at(-1)?.message).toBe(COUNTER_BOARD_SAVE_FAILED);
+    expect(counterState.counterTrash).toEqual([]);
+    expect(JSON.parse(storage.getItem(k(COUNTER_TRASH_STORAGE_KEY)) ?? '[]')).toEqual([]);
+    expect(counterState.counterExtraSlots).toHaveLength(1);
+  });
+});

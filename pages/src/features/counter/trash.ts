@@ -92,11 +92,16 @@ export async function deleteCounterCard(target: number, version: string, mode: s
       slot: { ...slot },
       entry: card ? deepCopy(card) : null,
     };
-    if (!saveCounterTrash([trashEntry, ...counterState.counterTrash].slice(0, COUNTER_TRASH_MAX))) return false;
   }
+  const previousTrash = counterState.counterTrash;
+  if (trashEntry && !saveCounterTrash([trashEntry, ...previousTrash].slice(0, COUNTER_TRASH_MAX))) return false;
   if (plan.kind === 'dismiss') dismissed.add(plan.key);
   else slots.splice(plan.slotIndex, 1);
-  if (!saveCounterBoard(cards, slots, dismissed)) return false;
+  if (!saveCounterBoard(cards, slots, dismissed)) {
+    // The card is still on the board: a trash copy of it would restore as a twin.
+    if (trashEntry) saveCounterTrashQuietly(previousTrash);
+    return false;
+  }
   counterHooks().closeCardPanels(plan.key);
   counterHooks().redraw();
   if (trashEntry) {
