@@ -31,6 +31,10 @@ describe('page serving and bridge', () => {
     assert.match(page.csp, /script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')*;/);
   });
 
+  it('runs the inline script whose hash the build recorded', async () => {
+    assert.equal(await app.driver.execute('return window.__inlineRan === true && window.__externalRan === true'), true);
+  });
+
   it('enforces the policy: an inline script without its hash does not run', async () => {
     const ran = await app.driver.executeAsync(`
       const done = arguments[0];

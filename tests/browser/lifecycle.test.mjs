@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { describe, it } from 'node:test';
-import { BINARY, hostEnv, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+import { FIXTURE_BINARY, hostEnv, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
 
 const pageReady = (app) =>
   waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
@@ -56,7 +56,7 @@ describe('host lifecycle', () => {
     const app = await launch(home);
     try {
       await pageReady(app);
-      const second = spawn(BINARY, [], { env: hostEnv(home), stdio: 'ignore' });
+      const second = spawn(FIXTURE_BINARY, [], { env: hostEnv(home), stdio: 'ignore' });
       const exited = new Promise((r) => second.once('exit', (code) => r(code)));
       // The message box is titled with the product name; dismiss it as a user would.
       const [dialog] = await waitFor('the second-launch message', () => {

@@ -6,10 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 BIN="${CARVELLE_BIN:-$PWD/build/host/carvelle}"
-if [ ! -x "$BIN" ]; then
-  echo "[browser] 找不到宿主程序 $BIN，请先运行 scripts/build.sh" >&2
-  exit 1
-fi
+FIXTURE_BIN="${CARVELLE_FIXTURE_BIN:-$(dirname "$BIN")/carvelle-fixture}"
+for b in "$BIN" "$FIXTURE_BIN"; do
+  if [ ! -x "$b" ]; then
+    echo "[browser] 找不到宿主程序 $b，请先运行 scripts/build.sh" >&2
+    exit 1
+  fi
+done
 for tool in Xvfb openbox WebKitWebDriver node; do
   command -v "$tool" >/dev/null || { echo "[browser] 缺少 $tool（运行 scripts/bootstrap.sh）" >&2; exit 1; }
 done
@@ -37,7 +40,7 @@ HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 0.5
 
-export CARVELLE_BIN="$BIN"
+export CARVELLE_BIN="$BIN" CARVELLE_FIXTURE_BIN="$FIXTURE_BIN"
 status=0
 node --test --test-concurrency=1 --test-reporter=spec tests/browser/*.test.mjs || status=$?
 exit "$status"

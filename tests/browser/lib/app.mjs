@@ -9,7 +9,10 @@ import { join, resolve } from 'node:path';
 import { WebDriver } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '..', '..', '..');
+/** The real application. */
 export const BINARY = resolve(process.env.CARVELLE_BIN || join(ROOT, 'build', 'host', 'carvelle'));
+/** The same host on the small fixed pages of tests/browser/fixture-pages (never reveals itself). */
+export const FIXTURE_BINARY = resolve(process.env.CARVELLE_FIXTURE_BIN || join(ROOT, 'build', 'host', 'carvelle-fixture'));
 const WRAPPER_SOURCE = `#!/bin/bash
 # Runs the host as a child so its exit code can be recorded for the tests.
 "$CARVELLE_BIN" "$@" &
@@ -64,7 +67,7 @@ export function makeHome() {
     XDG_RUNTIME_DIR: join(home, 'run'),
   };
   for (const dir of Object.values(env)) mkdirSync(dir, { recursive: true, mode: 0o700 });
-  return { home, env, remove: () => rmSync(home, { recursive: true, force: true }) };
+  return { home, env, remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }) };
 }
 
 /** The environment the host runs in: the test home, our display, no session bus surprises. */
@@ -77,8 +80,9 @@ export function hostEnv(home, extra = {}) {
 }
 
 export class App {
-  constructor(home) {
+  constructor(home, binary) {
     this.home = home;
+    this.binary = binary;
     this.state = mkdtempSync(join(tmpdir(), 'carvelle-state-'));
     this.driverProcess = null;
     this.driver = null;
@@ -87,13 +91,13 @@ export class App {
 
   /** Starts WebKitWebDriver and a session on the host. */
   async start() {
-    if (!existsSync(BINARY)) throw new Error(`host binary missing: ${BINARY} (run scripts/build.sh)`);
+    if (!existsSync(this.binary)) throw new Error(`host binary missing: ${this.binary} (run scripts/build.sh)`);
     const wrapper = join(this.state, 'carvelle-wrapper');
     writeFileSync(wrapper, WRAPPER_SOURCE);
     chmodSync(wrapper, 0o755);
     const port = await freePort();
     this.driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: hostEnv(this.home, { CARVELLE_BIN: BINARY, CARVELLE_STATE: this.state }),
+      env: hostEnv(this.home, { CARVELLE_BIN: this.binary, CARVELLE_STATE: this.state }),
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     const keep = (chunk) => { this.log = (this.log + chunk.toString()).slice(-20000); };
@@ -165,9 +169,9 @@ export class App {
   }
 }
 
-/** Starts the host in a fresh (or given) home. */
-export async function launch(home = makeHome()) {
-  const app = new App(home);
+/** Starts the host (the fixture build unless `binary` says otherwise) in a fresh or given home. */
+export async function launch(home = makeHome(), { binary = FIXTURE_BINARY } = {}) {
+  const app = new App(home, binary);
   try {
     await app.start();
   } catch (error) {
