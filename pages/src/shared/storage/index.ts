@@ -231,7 +231,7 @@ function apply(storage: Storage, key: string, value: string | null): void {
 /** Raised by writeAllOrNothing: the first write error, and whether putting the old texts back failed too. */
 export class StorageWriteError extends Error {
   constructor(
-    readonly cause: unknown,
+    override readonly cause: unknown,
     readonly rollbackFailed: boolean,
   ) {
     super(cause instanceof Error ? cause.message : String(cause));
