@@ -42,5 +42,7 @@ sleep 0.5
 
 export CARVELLE_BIN="$BIN" CARVELLE_FIXTURE_BIN="$FIXTURE_BIN"
 status=0
-node --test --test-concurrency=1 --test-reporter=spec tests/browser/*.test.mjs || status=$?
+# Arguments name test files to run; none runs them all.
+if [ $# -gt 0 ]; then files=("$@"); else files=(tests/browser/*.test.mjs); fi
+node --test --test-concurrency=1 --test-reporter=spec "${files[@]}" || status=$?
 exit "$status"

@@ -141,6 +141,21 @@ WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
     webkit_web_view_set_background_color(view, &clear);
   }
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  // The main frame never leaves our origin: a provisional load elsewhere is
+  // stopped before anything arrives, and no error page replaces ours.
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+                     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED) return;
+                     const char* uri = webkit_web_view_get_uri(v);
+                     if (bridge::isOwnOrigin(uri ? uri : "")) return;
+                     std::cerr << "[window] 已阻止主框架离开本应用\n";
+                     webkit_web_view_stop_loading(v);
+                   }),
+                   nullptr);
+  g_signal_connect(view, "load-failed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer) -> gboolean {
+                     return bridge::isOwnOrigin(uri ? uri : "") ? FALSE : TRUE;
+                   }),
+                   nullptr);
   return view;
 }
 

@@ -1,0 +1,159 @@
+// The page shell in the real window: regions and title, every view by its mode
+// button and its shortcut, history, toasts and the confirm dialog, the theme
+// across a restart, the global search, and the userdata mirror.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+
+const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
+const MODE_VIEWS = ['home', 'games', 'custom', 'counter', 'pokedex', 'tools'];
+const DEX_VIEWS = ['pokedex', 'balls', 'ribbons', 'marks', 'items', 'tms', 'events'];
+const CONTENT = { home: 'homeContent', tools: 'homeContent', games: 'gamesContent', custom: 'customContent', counter: 'counterContent',
+  pokedex: 'pokedexContent', balls: 'ballContent', ribbons: 'ribbonContent', marks: 'markContent', items: 'itemContent', tms: 'tmContent', events: 'eventContent' };
+
+const js = (app, script, args = []) => app.driver.execute(script, args);
+const click = (app, selector) => js(app, 'document.querySelector(arguments[0]).click()', [selector]);
+const key = (app, init) => js(app, `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', Object.assign({ bubbles: true, cancelable: true }, arguments[0])))`, [init]);
+const shownContent = (app) => js(app, `return Array.from(document.querySelectorAll('.app-shell > section.content')).filter((s) => !s.hidden).map((s) => s.id)`);
+const activeMode = (app) => js(app, `const b = document.querySelector('.mode-nav .mode-btn.active'); return b && b.dataset.view`);
+
+async function shot(app, name) {
+  if (!SHOTS) return;
+  mkdirSync(SHOTS, { recursive: true });
+  writeFileSync(join(SHOTS, `${name}.png`), Buffer.from(await app.driver.screenshot(), 'base64'));
+}
+
+async function waitReady(app) {
+  await waitFor('the page', async () => (await js(app, 'return document.readyState')) === 'complete');
+}
+
+async function registerIfAsked(app) {
+  await waitReady(app);
+  await waitFor('the login screen or the shell', async () => js(app, `return !!document.getElementById('registerForm') || !!document.getElementById('loginForm') || document.documentElement.dataset.shellReady === 'true'`), { timeoutMs: 15000 });
+  const form = await js(app, `return document.getElementById('registerForm') && !document.getElementById('registerForm').hidden`);
+  if (form) {
+    await js(app, `for (const [s, v] of Object.entries(arguments[0])) { const el = document.querySelector(s); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); }`,
+      [{ '#registerUsername': 'shell1234', '#registerNickname': '测试', '#registerPassword': 'shell5678' }]);
+    await click(app, '[data-register-submit]');
+  }
+  await waitFor('the shell to unlock and load', async () => js(app, `return !document.documentElement.hasAttribute('data-locked') && document.documentElement.dataset.shellReady === 'true' && !document.documentElement.hasAttribute('data-splash')`), { timeoutMs: 30000 });
+}
+
+describe('page shell in the real application', () => {
+  const home = makeHome();
+  const dataDir = join(home.env.XDG_DATA_HOME, 'Carvelle');
+  let app;
+
+  before(async () => {
+    app = await launch(home, { binary: BINARY });
+    await registerIfAsked(app);
+  });
+  after(async () => {
+    await app?.stop();
+    home.remove();
+  });
+
+  it('renders the console frame with the Chinese title and the status line', async () => {
+    assert.equal(await app.driver.title(), '卡维尔，您的宝可梦专属收藏柜');
+    const regions = await js(app, `return ['loginOverlay', 'consoleFrame', 'settingsModal', 'appShell', 'detailDrawer', 'consoleDpad', 'consoleStick'].map((id) => !!document.getElementById(id))`);
+    assert.ok(regions.every(Boolean));
+    const status = await js(app, `return document.getElementById('status').textContent`);
+    assert.notEqual(status, '正在读取数据...');
+    await shot(app, 'home-red');
+  });
+
+  it('reaches every view by its mode button and by Alt+N', async () => {
+    for (const view of MODE_VIEWS) {
+      await click(app, `.mode-nav [data-view="${view}"]`);
+      assert.deepEqual(await shownContent(app), [CONTENT[view]], view);
+    }
+    for (const [index, view] of MODE_VIEWS.entries()) {
+      await key(app, { key: String(index + 1), code: `Digit${index + 1}`, altKey: true });
+      assert.equal(await activeMode(app), view);
+      assert.deepEqual(await shownContent(app), [CONTENT[view]], view);
+    }
+    await click(app, '.mode-nav [data-view="pokedex"]');
+    for (const view of DEX_VIEWS) {
+      await js(app, `Array.from(document.querySelectorAll('.dex-kind-chip[data-dex-view="${view}"]')).find((c) => c.offsetParent).click()`);
+      assert.deepEqual(await shownContent(app), [CONTENT[view]], view);
+      assert.equal(await activeMode(app), 'pokedex');
+    }
+  });
+
+  it('goes back and forward through the view history with Alt+Left / Alt+Right', async () => {
+    await click(app, '.mode-nav [data-view="home"]');
+    await click(app, '.mode-nav [data-view="games"]');
+    await click(app, '.mode-nav [data-view="counter"]');
+    await key(app, { key: 'ArrowLeft', altKey: true });
+    assert.deepEqual(await shownContent(app), ['gamesContent']);
+    await key(app, { key: 'ArrowLeft', altKey: true });
+    assert.deepEqual(await shownContent(app), ['homeContent']);
+    await key(app, { key: 'ArrowRight', altKey: true });
+    assert.deepEqual(await shownContent(app), ['gamesContent']);
+  });
+
+  it('shows a toast and a confirm dialog and takes the answer', async () => {
+    await js(app, `window.carvelleShell.showToast('已保存测试', 'success')`);
+    assert.equal(await js(app, `return document.querySelector('#toastStack .toast:last-child .toast-message').textContent`), '已保存测试');
+    await js(app, `window.__answer = null; window.carvelleShell.confirmDialog({ message: '真的要清空吗？', tone: 'danger' }).then((v) => { window.__answer = v; })`);
+    await waitFor('the dialog', async () => js(app, `return !document.getElementById('confirmDialog').hidden`));
+    await shot(app, 'confirm');
+    await click(app, '#confirmDialog .confirm-ok');
+    await waitFor('the answer', async () => (await js(app, 'return window.__answer')) === true);
+    await js(app, `window.__answer = null; window.carvelleShell.confirmDialog('再确认一次？').then((v) => { window.__answer = v; })`);
+    await key(app, { key: 'Escape' });
+    await waitFor('the answer', async () => (await js(app, 'return window.__answer')) === false);
+  });
+
+  it('finds 皮卡丘 in the global search and opens it', async () => {
+    await key(app, { key: 'j', ctrlKey: true });
+    await waitFor('the quick navigation', async () => js(app, `const p = document.getElementById('quickNavPanel'); return p && !p.hidden`));
+    await js(app, `const i = document.getElementById('quickNavSearch'); i.value = '皮卡丘'; i.dispatchEvent(new Event('input'))`);
+    await waitFor('the hits', async () => js(app, `const t = document.querySelector('[data-group="pokemon"] .quick-nav-hit-title'); return t && t.textContent === '皮卡丘'`));
+    await shot(app, 'quick-nav');
+    await click(app, '[data-group="pokemon"] .quick-nav-hit');
+    await waitFor('the Pokédex with the detail', async () => js(app, `return !document.getElementById('pokedexContent').hidden && document.getElementById('detailDrawer').classList.contains('open') && document.getElementById('detailContent').textContent.includes('皮卡丘')`));
+    await click(app, '#closeDrawer');
+  });
+
+  it('mirrors a change into userdata.json within a few seconds', async () => {
+    await js(app, `const scope = Object.keys(localStorage).find((k) => k.startsWith('local-pokedex-users-v1')) ? 'x' : 'x';
+      const key = 'local-pokedex-favorites:' + (JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]')[0] || {}).uid;
+      localStorage.setItem(key, '{"pokedex":["25"]}');
+      window.dispatchEvent(new Event('carvelle:local-data-changed'));`);
+    const file = join(dataDir, 'userdata.json');
+    await waitFor('userdata.json with the change', () => existsSync(file) && readFileSync(file, 'utf8').includes('{\\"pokedex\\":[\\"25\\"]}'), { timeoutMs: 10000 });
+    const envelope = JSON.parse(readFileSync(file, 'utf8'));
+    assert.equal(envelope.app, 'carvelle');
+    assert.ok(!Object.keys(envelope.entries).some((k) => k.startsWith('local-pokedex-points-v1')));
+    const users = JSON.parse(envelope.entries['local-pokedex-users-v1'] ?? '[]');
+    assert.ok(users.every((u) => !('passwordHash' in u) && !('salt' in u)));
+  });
+
+  it('changes the theme at once and keeps it across a restart', async () => {
+    await click(app, '#settingsButton');
+    await click(app, '#settingsModal [data-settings-tab="appearance"]');
+    await click(app, '#themeGrid [data-theme-value="ocean"]');
+    assert.equal(await js(app, `return document.documentElement.getAttribute('data-theme')`), 'ocean');
+    await shot(app, 'settings-ocean');
+    await click(app, '#settingsClose');
+    await click(app, '.mode-nav [data-view="home"]');
+    await app.stop();
+    app = await launch(home, { binary: BINARY });
+    await registerIfAsked(app);
+    assert.equal(await js(app, `return document.documentElement.getAttribute('data-theme')`), 'ocean');
+    await shot(app, 'home-ocean');
+  });
+
+  it('restores an emptied page store from userdata.json', async () => {
+    const before = JSON.parse(readFileSync(join(dataDir, 'userdata.json'), 'utf8'));
+    const favoriteKey = Object.keys(before.entries).find((k) => k.startsWith('local-pokedex-favorites:'));
+    assert.ok(favoriteKey);
+    await js(app, 'localStorage.clear(); location.reload()');
+    await sleep(500);
+    await registerIfAsked(app).catch(() => {});
+    await waitFor('the restored key', async () => (await js(app, 'return localStorage.getItem(arguments[0])', [favoriteKey])) === before.entries[favoriteKey], { timeoutMs: 20000 });
+  });
+});

@@ -1,0 +1,128 @@
+// Window commands as the window manager sees them, links and navigation,
+// and a second window sharing the page store.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+
+const MAIN_TITLE = '卡维尔，您的宝可梦专属收藏柜';
+
+function xprop(windowId, property) {
+  try {
+    return execFileSync('xprop', ['-id', windowId, property], { encoding: 'utf8' }).trim();
+  } catch {
+    return '';
+  }
+}
+
+function mainWindowId() {
+  const out = execFileSync('xdotool', ['search', '--name', `^${MAIN_TITLE}$`], { encoding: 'utf8' });
+  return out.split('\n').filter(Boolean)[0];
+}
+
+/** A desktop handler for http(s) in the test home that records what it was asked to open. */
+function installRecordingBrowser(home) {
+  const record = join(home.home, 'opened-urls');
+  const script = join(home.home, 'record-url');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
+  chmodSync(script, 0o755);
+  const apps = join(home.env.XDG_DATA_HOME, 'applications');
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(join(apps, 'carvelle-test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`);
+  writeFileSync(join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=carvelle-test-browser.desktop\nx-scheme-handler/https=carvelle-test-browser.desktop\n');
+  return () => (existsSync(record) ? readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
+}
+
+describe('windows, links and navigation', () => {
+  let app;
+  let opened;
+  before(async () => {
+    const home = makeHome();
+    opened = installRecordingBrowser(home);
+    app = await launch(home);
+    await waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+  });
+  after(async () => {
+    await app?.stop();
+    app?.home.remove();
+  });
+
+  it('cloaks with zero opacity on X11 and restores it', async () => {
+    await app.invokeOk('reveal_main_window', { fullscreen: false });
+    await waitFor('the window to map', () => app.invokeOk('window_is_visible'));
+    await app.invokeOk('set_window_cloaked', { cloaked: true });
+    const id = await waitFor('the main window id', () => mainWindowId());
+    await waitFor('opacity 0', () => /= 0$/.test(xprop(id, '_NET_WM_WINDOW_OPACITY')), { timeoutMs: 3000 });
+    await app.invokeOk('set_window_cloaked', { cloaked: false });
+    await waitFor('opacity restored', () => !/= 0$/.test(xprop(id, '_NET_WM_WINDOW_OPACITY')), { timeoutMs: 3000 });
+  });
+
+  it('moves and sizes the window in one step and tells the page the new inner size', async () => {
+    await app.driver.execute(`window.__resized = [];
+      window.carvelleHost.listen('window-resized', (p) => window.__resized.push(p));`);
+    await app.invokeOk('set_window_rect', { x: 100, y: 80, width: 1044, height: 610 });
+    await waitFor('the new size', async () => {
+      const s = await app.invokeOk('window_inner_size');
+      return s.width === 1044 && s.height === 610;
+    });
+    const events = await waitFor('the resize event', async () => {
+      const list = await app.driver.execute('return window.__resized');
+      return list.some((p) => p.width === 1044 && p.height === 610) ? list : null;
+    });
+    assert.ok(events.length >= 1);
+    const position = await app.invokeOk('window_outer_position');
+    assert.ok(Math.abs(position.x - 100) <= 2 && Math.abs(position.y - 80) <= 2, JSON.stringify(position));
+  });
+
+  it('keeps the main frame on our origin', async () => {
+    await app.driver.execute(`location.href = 'https://example.invalid/elsewhere'; return true;`);
+    await sleep(800);
+    assert.equal(await app.driver.url(), 'carvelle://app/index.html');
+    assert.equal(await app.driver.execute('return window.open("https://example.invalid/") === null'), true);
+  });
+
+  it('opens a _blank link in the desktop handler and refuses other schemes for open_url', async () => {
+    await app.driver.click(await app.driver.findElement('#external'));
+    await waitFor('the desktop handler', () => opened().includes('https://example.invalid/'), { timeoutMs: 8000 });
+    assert.equal(await app.driver.url(), 'carvelle://app/index.html');
+
+    assert.deepEqual(await app.invoke('open_url', { url: 'https://example.invalid/from-command' }), { ok: true, value: null });
+    await waitFor('the second address', () => opened().includes('https://example.invalid/from-command'), { timeoutMs: 8000 });
+    const refused = await app.invoke('open_url', { url: 'file:///etc/passwd' });
+    assert.equal(refused.ok, false);
+    assert.equal(refused.error, '只能打开 http、https、mailto 或 tel 地址');
+  });
+
+  it('creates a second window on ball.html that shares the page store', async () => {
+    await app.invokeOk('window_create', {
+      label: 'ball', url: 'ball.html', width: 220, height: 220, alwaysOnTop: true, decorations: false,
+      skipTaskbar: true, title: '卡维尔·计数悬浮球',
+    });
+    assert.equal(await app.invokeOk('window_is_visible', { label: 'ball' }), true);
+    const handles = await app.driver.request('GET', app.driver.session('/window/handles'));
+    const main = await app.driver.request('GET', app.driver.session('/window'));
+    const ball = handles.find((h) => h !== main);
+    assert.ok(ball, `a second handle among ${JSON.stringify(handles)}`);
+    await app.driver.request('POST', app.driver.session('/window'), { handle: ball });
+    try {
+      assert.equal(await app.driver.execute('return window.carvelleHost.label'), 'ball');
+      await app.driver.request('POST', app.driver.session('/window'), { handle: main });
+      await app.driver.execute(`localStorage.setItem('carvelle-test-shared-v1', String(Date.now())); return true;`);
+      await app.driver.request('POST', app.driver.session('/window'), { handle: ball });
+      await waitFor('the storage event in the ball window', async () =>
+        (await app.driver.execute('return window.__storageEvents')).some(([key]) => key === 'carvelle-test-shared-v1'));
+      assert.deepEqual(await app.invoke('window_create', { label: 'ball', url: 'ball.html', width: 1, height: 1 }),
+        { ok: false, error: '窗口标签已存在或为空：ball', isError: true });
+      // Closing the ball alone leaves the process running.
+      await app.driver.execute(`window.carvelleHost.invoke('window_close'); return true;`);
+    } finally {
+      await app.driver.request('POST', app.driver.session('/window'), { handle: main });
+    }
+    await waitFor('the ball window to go', async () => (await app.invoke('window_is_visible', { label: 'ball' })).ok === false);
+    assert.ok(app.isHostRunning());
+  });
+});
