@@ -24,7 +24,7 @@ import {
 } from './editor-model';
 import { defaultSaveId, listSaves } from './game-saves';
 import { openTrainerIdModal } from './trainer-id-modal';
-import { addCards, allCards, cardById, clearDraft, nowMs, randomSource, readDraft, saveDraft, updateCard, type CardDraft } from './store';
+import { DRAFT_FIELDS, addCards, allCards, cardById, clearDraft, nowMs, randomSource, readDraft, saveDraft, updateCard, type CardDraft } from './store';
 import type { EditCard } from '../../shared/rules';
 
 export interface OpenEditorOptions {
@@ -79,7 +79,7 @@ function stateFor(options: OpenEditorOptions): EditorState | null {
       return null;
     }
     const draft: Partial<CardDraft> = {};
-    for (const key of Object.keys(readDraftShape()) as (keyof CardDraft)[]) (draft as Record<string, unknown>)[key] = (card as unknown as Record<string, unknown>)[key] ?? '';
+    for (const key of DRAFT_FIELDS) (draft as Record<string, unknown>)[key] = (card as unknown as Record<string, unknown>)[key] ?? '';
     draft.ribbons = [...card.ribbons];
     draft.outbreakActivity = card.outbreakActivity ?? '';
     return newEditorState({ editingId: card.id, versionKey: options.versionKey, draft, createdAt: card.createdAt });
@@ -91,10 +91,6 @@ function stateFor(options: OpenEditorOptions): EditorState | null {
   if (options.subDex) state.draft.regionalPokedex = options.subDex;
   if (!state.draft.obtainedDate && state.draft.obtainedDateMode !== 'none') state.draft.obtainedDate = localDateText(new Date(nowMs()));
   return state;
-}
-
-function readDraftShape(): CardDraft {
-  return readDraft();
 }
 
 /** Opens the editor in the detail drawer. */

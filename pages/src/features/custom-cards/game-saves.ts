@@ -7,7 +7,7 @@ import {
   notifyDataChanged,
 } from '../../shared/storage';
 import {
-  GAME_GO, GAME_HOME, allowedLanguages, clampHours, clampSaveLabel, compareGames, containsBlockedWord,
+  GAME_GO, GAME_HOME, LANGUAGES, allowedLanguages, clampHours, clampSaveLabel, compareGames, containsBlockedWord,
   padTrainerId, saveGameOf, trainerIdError,
 } from '../../shared/rules';
 import { favoritesAfterRemovingGame } from './favorites';
@@ -47,7 +47,8 @@ function normalizeSave(raw: unknown, game: string): GameSave | null {
   const r = raw as Record<string, unknown>;
   const id = padTrainerId(game, typeof r.id === 'number' ? String(r.id) : r.id);
   if (!id) return null;
-  const language = typeof r.language === 'string' && allowedLanguages(game).includes(r.language) ? r.language : '';
+  // Any of the nine codes is kept, even one the game does not offer: editing asks for a valid one.
+  const language = typeof r.language === 'string' && LANGUAGES.some((l) => l.code === r.language) ? r.language : '';
   return {
     id,
     label: typeof r.label === 'string' ? r.label : '',
