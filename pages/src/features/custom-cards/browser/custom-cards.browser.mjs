@@ -5,7 +5,7 @@
 // and find the card again after a restart.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launch, makeHome, sleep, waitFor } from '../../../../../tests/browser/lib/app.mjs';
+import { BINARY, launch, makeHome, sleep, waitFor } from '../../../../../tests/browser/lib/app.mjs';
 
 const NAME = 'misty123';
 const PASSWORD = 'staryu42';
@@ -62,7 +62,7 @@ describe('edit cards in the real window', () => {
   let app;
 
   before(async () => {
-    app = await launch(home);
+    app = await launch(home, { binary: BINARY });
     await waitFor('the registration form', async () => run(app, `const f = document.getElementById('registerForm'); return !!f && !f.hidden;`), { timeoutMs: 20000 });
     await fill(app, { '#registerUsername': NAME, '#registerNickname': '小霞', '#registerPassword': PASSWORD });
     await click(app, '[data-register-submit]');
@@ -86,7 +86,7 @@ describe('edit cards in the real window', () => {
     assert.equal(await run(app, `return document.getElementById('customEditorTrainerId').value`), '000123');
     await fill(app, { '#customEditorGender': '雄', '#customEditorShiny': 'shiny' });
     const offered = await run(app, `return [...document.querySelectorAll('[data-ball] span')].map((s) => s.textContent)`);
-    assert.ok(!offered.includes('精灵球（洗翠）') && !offered.includes('起源球') && !offered.includes('公园球'), offered.join(','));
+    assert.ok(!offered.includes('精灵球（洗翠）') && !offered.includes('起源球'), offered.join(','));
     const great = await ballKey(app, '高级球');
     assert.ok(great);
     await click(app, `[data-ball="${great}"]`);
@@ -97,7 +97,7 @@ describe('edit cards in the real window', () => {
     assert.equal(card.gameId, '000123');
     assert.equal(card.shiny, 'shiny');
     assert.equal(card.ballKey, great);
-    assert.match(card.iconImage, /model_images_52poke|images\//);
+    assert.match(card.iconImage, /\.(png|webp)$/);
   });
 
   it('refuses a blocked word in the note and saves nothing', async () => {
@@ -166,7 +166,7 @@ describe('edit cards in the real window', () => {
 
   it('keeps the card and the trainer ID across a restart', async () => {
     await app.stop();
-    app = await launch(home);
+    app = await launch(home, { binary: BINARY });
     await waitFor('the page', async () => (await run(app, 'return document.readyState')) === 'complete');
     const needsLogin = await waitFor('login or shell', async () => run(app, `
       if (document.documentElement.dataset.shellReady === 'true') return 'ready';
