@@ -18,6 +18,7 @@ import {
   type ResolutionChoice,
   type Size,
 } from './resolution';
+import { setPageZoomFactor } from './page-zoom';
 import { TransitionQueue, waitForViewport } from './transitions';
 
 export interface WindowHost {
@@ -353,6 +354,7 @@ export class WindowController {
   updatePageZoom(): void {
     const factor = narrowWindowZoom(window.innerWidth, this.inLoginWindow || this.inBallMode);
     this.pageZoom = factor;
+    setPageZoomFactor(factor);
     if (factor < 1) {
       this.root.style.setProperty('zoom', String(factor));
       this.root.classList.add('is-scaled');

@@ -41,3 +41,14 @@ describe('Escape', () => {
     expect(escapeLeavesFullscreen({ ...quiet, ...over })).toBe(expected);
   });
 });
+
+describe('narrow-window coordinates', async () => {
+  const { layoutPoint, layoutViewport, setPageZoomFactor } = await import('./page-zoom');
+  it('divides pointer positions and the viewport by the factor', () => {
+    setPageZoomFactor(0.8);
+    expect(layoutPoint({ clientX: 400, clientY: 80 })).toEqual({ x: 500, y: 100 });
+    expect(layoutViewport({ innerWidth: 848, innerHeight: 480 })).toEqual({ width: 1060, height: 600 });
+    setPageZoomFactor(0);
+    expect(layoutPoint({ clientX: 400, clientY: 80 })).toEqual({ x: 400, y: 80 });
+  });
+});

@@ -11,6 +11,7 @@ import { WindowController } from './controller';
 
 export { WindowController } from './controller';
 export { EXIT_CONFIRM_MESSAGE } from './bind';
+export { layoutPoint, layoutRect, layoutViewport, pageZoomFactor } from './page-zoom';
 
 let controller: WindowController | null = null;
 let started = false;

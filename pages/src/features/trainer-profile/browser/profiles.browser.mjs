@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launch, makeHome, sleep, waitFor } from '../../../../../tests/browser/lib/app.mjs';
+import { BINARY, launch, makeHome, sleep, waitFor } from '../../../../../tests/browser/lib/app.mjs';
 
 const NAME = 'ash1234';
 const FIRST = 'pika1234';
@@ -69,7 +69,7 @@ describe('trainer profiles in the real window', () => {
   let app;
 
   before(async () => {
-    app = await launch(home);
+    app = await launch(home, { binary: BINARY });
   });
   after(async () => {
     await app?.stop();
@@ -127,7 +127,7 @@ describe('trainer profiles in the real window', () => {
 
   it('stays logged in after a restart and pre-fills the remembered login', async () => {
     await app.stop();
-    app = await launch(home);
+    app = await launch(home, { binary: BINARY });
     await waitFor('the page', async () => (await app.driver.execute('return document.readyState')) === 'complete');
     await waitUnlocked(app);
     await waitFullscreen(app);
