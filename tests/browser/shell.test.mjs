@@ -38,7 +38,7 @@ async function registerIfAsked(app) {
       [{ '#registerUsername': 'shell1234', '#registerNickname': '测试', '#registerPassword': 'shell5678' }]);
     await click(app, '[data-register-submit]');
   }
-  await waitFor('the shell to unlock and load', async () => js(app, `return !document.documentElement.hasAttribute('data-locked') && document.documentElement.dataset.shellReady === 'true' && !document.documentElement.hasAttribute('data-splash')`), { timeoutMs: 30000 });
+  await waitFor('the shell to unlock and load', async () => js(app, `return !document.documentElement.hasAttribute('data-locked') && document.documentElement.dataset.shellReady === 'true' && !document.getElementById('appSplash')`), { timeoutMs: 30000 });
 }
 
 describe('page shell in the real application', () => {
@@ -119,8 +119,7 @@ describe('page shell in the real application', () => {
   });
 
   it('mirrors a change into userdata.json within a few seconds', async () => {
-    await js(app, `const scope = Object.keys(localStorage).find((k) => k.startsWith('local-pokedex-users-v1')) ? 'x' : 'x';
-      const key = 'local-pokedex-favorites:' + (JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]')[0] || {}).uid;
+    await js(app, `const key = 'local-pokedex-favorites:' + (JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]')[0] || {}).uid;
       localStorage.setItem(key, '{"pokedex":["25"]}');
       window.dispatchEvent(new Event('carvelle:local-data-changed'));`);
     const file = join(dataDir, 'userdata.json');
@@ -153,7 +152,13 @@ describe('page shell in the real application', () => {
     assert.ok(favoriteKey);
     await js(app, 'localStorage.clear(); location.reload()');
     await sleep(500);
-    await registerIfAsked(app).catch(() => {});
+    await waitReady(app);
     await waitFor('the restored key', async () => (await js(app, 'return localStorage.getItem(arguments[0])', [favoriteKey])) === before.entries[favoriteKey], { timeoutMs: 20000 });
+    await waitFor('the login form', async () => js(app, `const f = document.getElementById('loginForm'); return f && !f.hidden`), { timeoutMs: 15000 });
+    await js(app, `const m = document.querySelector('[data-login-mode="offline"]'); if (m) m.click();
+      for (const [s, v] of Object.entries(arguments[0])) { const el = document.querySelector(s); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); }`,
+      [{ '#loginUsername': 'shell1234', '#loginPassword': 'shell5678' }]);
+    await click(app, '[data-login-submit]');
+    await waitFor('the restore toast', async () => js(app, `return Array.from(document.querySelectorAll('#toastStack .toast-message')).some((t) => t.textContent === '已从本机保存的数据恢复编辑卡、计数卡、收藏等记录')`), { timeoutMs: 20000 });
   });
 });

@@ -1,9 +1,7 @@
 // Global behaviours bound once at start-up, and those bound when the page unlocks.
 import { bindDesktopButtons } from './exit';
-import { bindShortcutSheet } from './shortcut-sheet';
 import { bindFilterFolds } from './filter-folds';
 import { bindDetailDrawer } from './drawer';
-import { bindQuickNavPanel, toggleQuickNav } from './quick-nav/panel';
 import { bindQuickNavKey } from './quick-nav/key';
 import { registerBuiltInSources } from './quick-nav/sources';
 import { openSearchTarget } from './quick-nav/open';
@@ -23,6 +21,30 @@ function bindPopFeedback(): void {
   });
 }
 
+// The quick navigation panel and the shortcut sheet load on first use.
+let quickNavModule: Promise<typeof import('./quick-nav/panel')> | null = null;
+function quickNav(): Promise<typeof import('./quick-nav/panel')> {
+  quickNavModule ??= import('./quick-nav/panel').then((module) => {
+    module.bindQuickNavPanel();
+    return module;
+  });
+  return quickNavModule;
+}
+
+function toggleQuickNav(): void {
+  quickNav().then((module) => module.toggleQuickNav(), (error) => {
+    quickNavModule = null;
+    console.warn('[quick-nav] 快捷导航加载失败', error);
+  });
+}
+
+function toggleShortcutSheet(): void {
+  import('./shortcut-sheet').then((module) => {
+    module.bindShortcutSheet();
+    module.toggleShortcutSheet();
+  }, (error) => console.warn('[keys] 快捷键表加载失败', error));
+}
+
 let extrasBound = false;
 export function bindShellExtras(): void {
   if (extrasBound) return;
@@ -31,10 +53,10 @@ export function bindShellExtras(): void {
   bindPopFeedback();
   bindCardMenu();
   bindDesktopButtons();
-  bindShortcutSheet();
   bindDetailDrawer();
   registerBuiltInSources(openSearchTarget);
-  bindQuickNavPanel();
+  document.addEventListener('carvelle:toggle-quick-nav', () => toggleQuickNav());
+  document.addEventListener('carvelle:toggle-shortcuts', () => toggleShortcutSheet());
 }
 
 let unlockedBound = false;

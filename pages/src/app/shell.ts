@@ -4,6 +4,7 @@ import { hasUserData, onDataChanged } from '../shared/storage';
 import { applyAppearance, readPref, SPLASH_PREF } from '../shared/state/ui-prefs';
 import { applyFontStyle } from '../shared/state/font-style';
 import { showToast } from '../shared/ui/toast';
+import { confirmDialog } from '../shared/ui/confirm';
 import { showPendingNotices } from '../shared/ui/notices';
 import { loadStartupData } from '../shared/data/loader';
 import { restoreUserData, startUserDataMirror } from '../shared/userdata';
@@ -70,10 +71,17 @@ function unlock(): void {
   bindAfterUnlock();
 }
 
+/** The shared UI services, reachable from the console and by the browser tests. */
+function exposeShellServices(): void {
+  const services = Object.freeze({ showToast, confirmDialog, switchView });
+  Object.defineProperty(window, 'carvelleShell', { value: services, configurable: false, writable: false });
+}
+
 /** Starts the shell once: called by the main entry after every feature module is imported. */
 export async function startShell(): Promise<void> {
   if (started) return;
   started = true;
+  exposeShellServices();
   const startedAt = performance.now();
   initSplash(readPref(SPLASH_PREF), startedAt);
   applyAppearance();

@@ -87,8 +87,11 @@ export function toggleShortcutSheet(): void {
   sheet.querySelector<HTMLElement>('[data-close-sheet]')?.focus();
 }
 
+let bound = false;
+/** Escape or "?" closes the sheet (bound once, when the module loads). */
 export function bindShortcutSheet(): void {
-  document.addEventListener('carvelle:toggle-shortcuts', () => toggleShortcutSheet());
+  if (bound) return;
+  bound = true;
   document.addEventListener('keydown', (event) => {
     if (!isShortcutSheetOpen() || event.defaultPrevented) return;
     if (event.key === 'Escape' || event.key === '?') {

@@ -1,6 +1,5 @@
 // The quick navigation panel (Ctrl+J): search box with grouped global search,
 // recent counters, recent edit cards, recent tools, settings shortcuts.
-import { QUICK_NAV_POS_STORAGE_KEY } from '../../shared/storage';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { openSettingsModal, type SettingsTab } from '../settings/settings-modal';
 import { switchView } from '../views';
@@ -292,8 +291,11 @@ export function toggleQuickNav(): void {
   else openQuickNav();
 }
 
+let panelBound = false;
+/** Binds closing on an outside click and Escape (once, when the panel module loads). */
 export function bindQuickNavPanel(): void {
-  document.addEventListener('carvelle:toggle-quick-nav', () => toggleQuickNav());
+  if (panelBound) return;
+  panelBound = true;
   document.addEventListener('pointerdown', onOutsidePointer, true);
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && isQuickNavOpen() && !event.defaultPrevented) {
@@ -301,7 +303,6 @@ export function bindQuickNavPanel(): void {
       closeQuickNav();
     }
   });
-  void QUICK_NAV_POS_STORAGE_KEY;
 }
 
 /** Test hook. */

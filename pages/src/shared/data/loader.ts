@@ -45,9 +45,14 @@ export async function fetchStartupDatasets(): Promise<StartupDatasets> {
 
 /** Runs the start-up batch and installs the lookups; a failing index rejects. */
 export async function loadStartupData(): Promise<DataLookups> {
+  const started = performance.now();
   const raw = await fetchStartupDatasets();
+  const fetched = performance.now();
   const lookups = buildLookups(raw);
   setDataLookups(lookups);
+  // Kept for the start-up benchmark, which reads them from the real window.
+  performance.measure?.('carvelle:startup-fetch', { start: started, end: fetched });
+  performance.measure?.('carvelle:startup-batch', { start: started, end: performance.now() });
   document.dispatchEvent(new CustomEvent(DATA_LOADED_EVENT));
   return lookups;
 }
