@@ -1,0 +1,208 @@
+// @vitest-environment jsdom
+import { FONT_STYLE_STORAGE_KEY, RESOLUTION_STORAGE_KEY, configureStorage } from '../../shared/storage';
+import { MemoryStorage } from '../../shared/storage/memory-storage';
+import { WindowController, type WindowHost } from './controller';
+
+interface Call {
+  command: string;
+  args?: Record<string, unknown>;
+}
+
+/** A GTK-like window: the viewport follows the inner size and the web-view zoom, devicePixelRatio stays the scale. */
+class FakeWindow implements WindowHost {
+  readonly available = true;
+  calls: Call[] = [];
+  visible = false;
+  fullscreen = false;
+  cloaked = false;
+  inner = { width: 1280, height: 720 };
+  zoom = 1;
+  scale = 1;
+  monitor: Record<string, number> | null = { x: 0, y: 0, width: 1920, height: 1080, scaleFactor: 1 };
+  primary: Record<string, number> | null = null;
+  failCloak = false;
+
+  async invoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
+    this.calls.push({ command, args });
+    const a = args ?? {};
+    switch (command) {
+      case 'set_window_cloaked':
+        if (this.failCloak && a.cloaked) throw new Error('DWM cloak failed: 0x80004005');
+        this.cloaked = a.cloaked as boolean;
+        return null;
+      case 'window_is_visible': return this.visible;
+      case 'window_is_fullscreen': return this.fullscreen;
+      case 'window_is_maximized': return false;
+      case 'window_scale_factor': return this.scale;
+      case 'window_inner_size': return { ...this.inner };
+      case 'window_outer_size': return { ...this.inner };
+      case 'window_current_monitor': return this.monitor;
+      case 'window_primary_monitor':
+        if (!this.primary) throw new Error('未知命令：window_primary_monitor');
+        return this.primary;
+      case 'set_window_rect':
+        this.inner = { width: (a.width as number) * this.scale, height: (a.height as number) * this.scale };
+        return null;
+      case 'webview_set_zoom': this.zoom = a.factor as number; return null;
+      case 'reveal_main_window':
+        this.visible = true;
+        if (a.fullscreen) this.setFullscreen(true);
+        return null;
+      case 'window_show': this.visible = true; return null;
+      case 'window_set_fullscreen': this.setFullscreen(a.fullscreen as boolean); return null;
+      case 'window_set_decorations': case 'window_set_resizable': case 'window_set_focus': case 'window_destroy':
+        return null;
+      default: throw new Error(`未知命令：${command}`);
+    }
+  }
+
+  private setFullscreen(on: boolean): void {
+    this.fullscreen = on;
+    if (on && this.monitor) this.inner = { width: this.monitor.width, height: this.monitor.height };
+  }
+
+  names(): string[] {
+    return this.calls.map((c) => c.command).filter((n) => !n.startsWith('window_is_') && n !== 'window_inner_size'
+      && n !== 'window_scale_factor' && n !== 'window_current_monitor' && n !== 'window_outer_size');
+  }
+
+  argsOf(command: string): Array<Record<string, unknown> | undefined> {
+    return this.calls.filter((c) => c.command === command).map((c) => c.args);
+  }
+}
+
+let fake: FakeWindow;
+let storage: MemoryStorage;
+const warnings: string[] = [];
+
+beforeEach(() => {
+  fake = new FakeWindow();
+  storage = new MemoryStorage();
+  configureStorage({ storage });
+  warnings.length = 0;
+  vi.spyOn(console, 'warn').mockImplementation((message: unknown) => {
+    warnings.push(String(message));
+  });
+  document.documentElement.removeAttribute('data-login-window');
+  Object.defineProperty(window, 'innerWidth', { configurable: true, get: () => fake.inner.width / fake.scale / fake.zoom });
+  Object.defineProperty(window, 'innerHeight', { configurable: true, get: () => fake.inner.height / fake.scale / fake.zoom });
+  Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => fake.scale });
+  globalThis.requestAnimationFrame = ((cb: FrameRequestCallback) => setTimeout(() => cb(0), 0)) as typeof requestAnimationFrame;
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+async function controller(): Promise<WindowController> {
+  const c = new WindowController(fake);
+  await c.setupDisplay();
+  return c;
+}
+
+describe('the login window', () => {
+  it('is 1044 × 610, centred, borderless, revealed without full screen, and shown again at the end', async () => {
+    const c = await controller();
+    await c.showLoginWindow();
+    expect(document.documentElement.hasAttribute('data-login-window')).toBe(true);
+    expect(fake.argsOf('set_window_rect')).toEqual([{ x: 438, y: 235, width: 1044, height: 610 }]);
+    expect(fake.argsOf('window_set_decorations')).toEqual([{ value: false }]);
+    expect(fake.argsOf('reveal_main_window')).toEqual([{ fullscreen: false }]);
+    const names = fake.names();
+    expect(names[0]).toBe('set_window_cloaked');
+    expect(names.at(-1)).toBe('set_window_cloaked');
+    expect(fake.cloaked).toBe(false);
+    expect(fake.visible).toBe(true);
+  });
+
+  it('scales down on a small monitor at scale 2 and zooms the web view by the same factor', async () => {
+    fake.scale = 2;
+    fake.monitor = { x: 0, y: 0, width: 1920, height: 1080, scaleFactor: 2 };
+    const c = await controller();
+    await c.showLoginWindow();
+    const c2 = 486 / 610;
+    expect(fake.argsOf('set_window_rect')).toEqual([{ x: (960 - 832) / 2, y: (540 - 486) / 2, width: 832, height: 486 }]);
+    expect(fake.zoom).toBeCloseTo(c2);
+  });
+
+  it('uses the primary monitor when the shell reports no current one', async () => {
+    fake.monitor = null;
+    fake.primary = { x: 1920, y: 0, width: 1366, height: 768, scaleFactor: 1 };
+    const c = await controller();
+    await c.showLoginWindow();
+    expect(fake.argsOf('set_window_rect')).toEqual([{ x: 1920 + 161, y: 79, width: 1044, height: 610 }]);
+  });
+
+  it('a failed cloak cancels the switch and leaves the window alone', async () => {
+    fake.failCloak = true;
+    const c = await controller();
+    await c.showLoginWindow();
+    expect(fake.argsOf('set_window_rect')).toEqual([]);
+    expect(warnings).toContain('[window] 显示登录窗口失败');
+  });
+
+  it('leaving it goes back to full screen with the layout zoom, the caller\'s step running hidden', async () => {
+    const c = await controller();
+    await c.showLoginWindow();
+    fake.calls = [];
+    let cloakedDuringStep: boolean | null = null;
+    await c.leaveLoginWindow(() => {
+      cloakedDuringStep = fake.cloaked;
+    });
+    expect(cloakedDuringStep).toBe(true);
+    expect(document.documentElement.hasAttribute('data-login-window')).toBe(false);
+    expect(fake.fullscreen).toBe(true);
+    // 1920 × 1080 with the automatic pixel font: scale 1.25, a 1536 × 864 layout
+    expect(fake.zoom).toBeCloseTo(1.25);
+    expect(fake.cloaked).toBe(false);
+    expect(fake.names().at(-1)).toBe('set_window_cloaked');
+  });
+});
+
+describe('the layout resolution', () => {
+  it('two quick changes run one transition with the second choice', async () => {
+    storage.setItem(FONT_STYLE_STORAGE_KEY, 'normal');
+    fake.visible = true;
+    fake.fullscreen = true;
+    fake.inner = { width: 1920, height: 1080 };
+    const c = await controller();
+    expect(c.resolutionMenu()?.choices.map((x) => x.key)).toContain('1600x900');
+    const first = c.chooseResolutionKey('1600x900');
+    const second = c.chooseResolutionKey('1366x768');
+    await Promise.all([first, second]);
+    expect(fake.argsOf('webview_set_zoom')).toEqual([{ factor: 1920 / 1366 }]);
+    expect(fake.argsOf('set_window_cloaked')).toEqual([{ cloaked: true }, { cloaked: false }]);
+    expect(storage.getItem(RESOLUTION_STORAGE_KEY)).toBe('1366x768');
+    await c.chooseResolutionKey('auto');
+    expect(storage.getItem(RESOLUTION_STORAGE_KEY)).toBeNull();
+  });
+
+  it('windowed: the window is sized to the target and centred, zoom 1', async () => {
+    storage.setItem(FONT_STYLE_STORAGE_KEY, 'normal');
+    fake.visible = true;
+    const c = await controller();
+    await c.chooseResolutionKey('1600x900');
+    expect(fake.argsOf('set_window_rect')).toEqual([{ x: 160, y: 90, width: 1600, height: 900 }]);
+    expect(fake.zoom).toBe(1);
+  });
+
+  it('records the automatic font for the monitor', async () => {
+    fake.monitor = { x: 0, y: 0, width: 2560, height: 1440, scaleFactor: 1 };
+    await controller();
+    expect(storage.getItem('local-pokedex-font-auto-v1')).toBe('normal');
+  });
+});
+
+describe('full screen', () => {
+  it('batches requests: two toggles in a row change nothing', async () => {
+    fake.visible = true;
+    fake.fullscreen = true;
+    const c = await controller();
+    await Promise.all([c.requestFullscreen('toggle'), c.requestFullscreen('toggle')]);
+    expect(fake.argsOf('window_set_fullscreen')).toEqual([]);
+    await c.requestFullscreen('exit');
+    expect(fake.argsOf('window_set_fullscreen')).toEqual([{ fullscreen: false }]);
+    expect(c.fullscreen).toBe(false);
+    expect(document.getElementById('appFullscreenButton')).toBeNull();
+  });
+});
