@@ -141,7 +141,7 @@ function img(src: unknown, alt: string, cls = ''): string {
 
 /** An image of the catalogue itself (not stored data): the path is ours, so only attribute escaping applies. */
 function catalogueImg(path: string, cls: string): string {
-  return path ? `<img class="${cls}" src="${escapeAttr(`./${path}`)}" alt="" loading="lazy">` : `<span class="${cls} img-placeholder" aria-hidden="true"></span>`;
+  return path ? `<img class="${cls}" src="${escapeAttr(`./${path}`)}" alt="" loading="lazy">` : '';
 }
 
 function option(value: string, label: string, selected: boolean, disabled = false): string {
@@ -187,10 +187,12 @@ function renderGame(s: Session): string {
   const q = s.gameQuery.trim().toLowerCase();
   const games = gameCandidates(s.state).filter((g) => !q || g.toLowerCase().includes(q) || gamePairLabel(g).toLowerCase().includes(q) || (versionOfGame(g)?.label ?? '').toLowerCase().includes(q));
   const locked = isGameLocked(s.state);
-  const list = games.length
-    ? games.map((g) => `<button type="button" class="ce-game${g === d.work ? ' is-selected' : ''}" data-game="${escapeAttr(g)}"${locked ? ' disabled' : ''}>${catalogueImg(gameOriginMarkImage(g), 'ce-origin')}<span>${escapeHtml(g)}</span></button>`).join('')
+  const ordered = d.work && games.includes(d.work) ? [d.work, ...games.filter((g) => g !== d.work)] : games;
+  const current = d.work ? `<div class="ce-current">${catalogueImg(gameOriginMarkImage(d.work), 'ce-origin')}<strong>${escapeHtml(d.work)}</strong></div>` : '';
+  const list = ordered.length
+    ? ordered.map((g) => `<button type="button" class="ce-game${g === d.work ? ' is-selected' : ''}" data-game="${escapeAttr(g)}"${locked ? ' disabled' : ''}>${catalogueImg(gameOriginMarkImage(g), 'ce-origin')}<span>${escapeHtml(g)}</span></button>`).join('')
     : '<p class="ce-empty">没有匹配的作品</p>';
-  return field('来自作品', `<input id="customEditorGameSearch" type="search" placeholder="${escapeAttr(gamePlaceholder(s))}" value="${escapeAttr(s.gameQuery)}"${locked ? ' disabled' : ''}><div class="ce-games">${list}</div>`);
+  return field('来自作品', `${current}<input id="customEditorGameSearch" type="search" placeholder="${escapeAttr(gamePlaceholder(s))}" value="${escapeAttr(s.gameQuery)}"${locked ? ' disabled' : ''}><div class="ce-games">${list}</div>`);
 }
 
 function renderSubDex(s: Session): string {

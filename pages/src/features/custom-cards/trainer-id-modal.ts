@@ -33,6 +33,9 @@ export function openTrainerIdModal(game: string, onChange?: () => void): void {
   const el = root();
   if (!el) return;
   modal = { game: saveGameOf(game), editing: new Set(), onChange: onChange ?? null, returnFocus: document.activeElement as HTMLElement | null };
+  // The console frame is its own stacking context: lift the modal out of it so
+  // it stays above the detail drawer that may have opened it.
+  if (el.parentElement !== document.body) document.body.appendChild(el);
   el.hidden = false;
   el.classList.add('open');
   if (!el.dataset.bound) {
