@@ -92,6 +92,20 @@ describe('host lifecycle', () => {
     }
   });
 
+  it('ends the process when main is destroyed while the ball window is open', async () => {
+    const app = await launch();
+    try {
+      await pageReady(app);
+      await app.invokeOk('window_create', { label: 'ball', url: 'ball.html', width: 200, height: 200 });
+      assert.equal(await app.invokeOk('window_is_visible', { label: 'ball' }), true);
+      await destroyMain(app);
+      assert.equal(await app.waitForExit(), 0);
+    } finally {
+      await app.stop();
+      app.home.remove();
+    }
+  });
+
   it('reveals the main window in full screen after 4 s when the page never reveals it', async () => {
     const app = await launch();
     try {

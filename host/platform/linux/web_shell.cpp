@@ -53,6 +53,10 @@ WebShell::WebShell(ShellSettings settings) : settings_(std::move(settings)) {
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
+  // The engine has no save-file picker: a page's download (a Blob export)
+  // asks the user where to save it.
+  g_signal_connect(context_, "download-started", G_CALLBACK(onDownloadStarted), this);
+
   if (settings_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
@@ -149,6 +153,14 @@ WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
                      if (bridge::isOwnOrigin(uri ? uri : "")) return;
                      std::cerr << "[window] 已阻止主框架离开本应用\n";
                      webkit_web_view_stop_loading(v);
+                   }),
+                   nullptr);
+  // A crashed page process would leave an empty window: load the page again.
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason reason, gpointer) {
+                     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                     std::cerr << "[window] 页面进程意外退出，正在重新载入\n";
+                     webkit_web_view_reload(v);
                    }),
                    nullptr);
   g_signal_connect(view, "load-failed",
@@ -325,6 +337,34 @@ gboolean WebShell::onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* dec
     return TRUE;
   }
   return FALSE;
+}
+
+void WebShell::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  webkit_download_set_allow_overwrite(download, TRUE);
+  g_signal_connect(download, "decide-destination",
+                   G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, gpointer shell) -> gboolean {
+                     auto* main = static_cast<GtkWindowImpl*>(static_cast<WebShell*>(shell)->find("main"));
+                     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+                         "保存文件", main ? main->gtkWindow() : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "保存", "取消");
+                     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+                     gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+                     if (suggested && *suggested) gtk_file_chooser_set_current_name(files, suggested);
+                     if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+                       char* uri = gtk_file_chooser_get_uri(files);
+                       webkit_download_set_destination(d, uri);
+                       g_free(uri);
+                     } else {
+                       webkit_download_cancel(d);
+                     }
+                     g_object_unref(chooser);
+                     return TRUE;
+                   }),
+                   self);
+  g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer) {
+                     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+                       std::cerr << "[download] 保存失败：" << (error ? error->message : "") << "\n";
+                   }),
+                   nullptr);
 }
 
 void WebShell::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

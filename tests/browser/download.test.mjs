@@ -1,0 +1,42 @@
+// A page's Blob download goes through a save dialog into the chosen file.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { launch, sleep, waitFor } from './lib/app.mjs';
+
+describe('downloads', () => {
+  it('asks where to save and writes the file there', async () => {
+    const app = await launch();
+    try {
+      await waitFor('the page', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+      await app.invokeOk('reveal_main_window', { fullscreen: false });
+      await app.driver.execute(`
+        const blob = new Blob([JSON.stringify({ app: 'carvelle', 名字: '皮卡丘' })], { type: 'application/json' });
+        const a = document.createElement('a');
+        a.href = URL.createObjectURL(blob);
+        a.download = 'carvelle-backup.json';
+        document.body.appendChild(a);
+        a.click();
+        return true;`);
+      const [dialog] = await waitFor('the save dialog', () => {
+        try {
+          return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^保存文件$'], { encoding: 'utf8' })
+            .split('\n').filter(Boolean);
+        } catch { return null; }
+      });
+      const target = join(app.home.home, 'saved.json');
+      execFileSync('xdotool', ['windowactivate', '--sync', dialog]);
+      await sleep(300);
+      execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
+      execFileSync('xdotool', ['type', '--delay', '5', target]);
+      execFileSync('xdotool', ['key', '--clearmodifiers', 'Return']);
+      await waitFor('the saved file', () => existsSync(target) && readFileSync(target, 'utf8').includes('皮卡丘'));
+      assert.deepEqual(JSON.parse(readFileSync(target, 'utf8')), { app: 'carvelle', 名字: '皮卡丘' });
+    } finally {
+      await app.stop();
+      app.home.remove();
+    }
+  });
+});

@@ -1,0 +1,108 @@
+// Steps shared by the browser tests of the real application: page scripts,
+// real clicks and typing through WebDriver, logging in, opening a view.
+import { launch, BINARY, waitFor } from './app.mjs';
+import { WebDriverError } from './webdriver.mjs';
+
+/** Runs a synchronous page script and returns its value. */
+export const js = (app, script, args = []) => app.driver.execute(script, args);
+
+/** Resolves with what the page script passes to its last argument (`done`). */
+export const jsAsync = (app, script, args = []) => app.driver.executeAsync(script, args);
+
+/**
+ * A real WebDriver click on the first element matching `selector` that is
+ * rendered (the engine scrolls it into view and clicks its centre). Retried
+ * while the element is not interactable yet, e.g. before the window maps.
+ */
+export async function click(app, selector, { timeoutMs = 10000 } = {}) {
+  await waitFor(`a clickable ${selector}`, async () => {
+    const visible = await js(app, `document.querySelectorAll('[data-test-target]').forEach((e) => e.removeAttribute('data-test-target'));
+      const el = Array.from(document.querySelectorAll(arguments[0])).find((e) => e.getClientRects().length > 0);
+      if (!el) return false; el.setAttribute('data-test-target', ''); return true;`, [selector]);
+    if (!visible) return null;
+    const element = await app.driver.findElement('[data-test-target]');
+    try {
+      await app.driver.click(element);
+    } catch (error) {
+      if (error instanceof WebDriverError && error.code === 'element not interactable') return null;
+      throw error;
+    } finally {
+      await js(app, `document.querySelectorAll('[data-test-target]').forEach((e) => e.removeAttribute('data-test-target'))`).catch(() => {});
+    }
+    return true;
+  }, { timeoutMs });
+}
+
+/** Sets a field's value and raises the events a user's typing raises. */
+export const type = (app, selector, value) => js(app, `const el = document.querySelector(arguments[0]);
+  el.focus(); el.value = arguments[1];
+  el.dispatchEvent(new Event('input', { bubbles: true }));
+  el.dispatchEvent(new Event('change', { bubbles: true }));`, [selector, value]);
+
+/** The text of the first element matching `selector`, or null. */
+export const textOf = (app, selector) => js(app, `const el = document.querySelector(arguments[0]); return el ? el.textContent : null`, [selector]);
+
+export async function waitReady(app) {
+  await waitFor('the page', async () => (await js(app, 'return document.readyState')) === 'complete');
+}
+
+/** The profile the tests log in with (a local profile, registered on first start). */
+export const TEST_PROFILE = Object.freeze({ username: 'tester123', nickname: '测试员', password: 'tester5678' });
+
+const shellState = (app) => js(app, `const root = document.documentElement;
+  const shown = (id) => { const el = document.getElementById(id); return !!el && !el.hidden; };
+  return { register: shown('registerForm'), login: shown('loginForm'),
+           ready: !root.hasAttribute('data-locked') && root.dataset.shellReady === 'true' && !root.hasAttribute('data-splash') };`);
+
+/**
+ * Brings the application past the login screen: registers the test profile
+ * on a fresh home, logs in with it when the login form shows, and waits for
+ * the main data load and the splash to finish.
+ */
+export async function logIn(app, profile = TEST_PROFILE) {
+  await waitReady(app);
+  const first = await waitFor('the login screen or the shell', async () => {
+    const s = await shellState(app);
+    return s.register || s.login || s.ready ? s : null;
+  }, { timeoutMs: 15000 });
+  if (first.register) {
+    await type(app, '#registerUsername', profile.username);
+    await type(app, '#registerNickname', profile.nickname);
+    await type(app, '#registerPassword', profile.password);
+    await click(app, '[data-register-submit]');
+  } else if (first.login) {
+    await type(app, '#loginUsername', profile.username);
+    await type(app, '#loginPassword', profile.password);
+    await click(app, '[data-login-submit]');
+  }
+  await waitFor('the shell to unlock and load', async () => (await shellState(app)).ready, { timeoutMs: 30000 });
+}
+
+/** Starts the real application in `home` and logs in. */
+export async function launchLoggedIn(home) {
+  const app = await launch(home, { binary: BINARY });
+  try {
+    await logIn(app);
+  } catch (error) {
+    await app.stop();
+    throw error;
+  }
+  return app;
+}
+
+/** The uid of the logged-in profile: the scope of every per-user key. */
+export const currentUid = (app) => js(app, `const users = JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]');
+  const name = arguments[0]; const user = users.find((u) => u.username === name) || users[0];
+  return user ? String(user.uid) : null;`, [TEST_PROFILE.username]);
+
+/** Opens a view through its mode button and waits until its section shows. */
+export async function openView(app, view, contentId) {
+  await click(app, `.mode-nav [data-view="${view}"]`);
+  await waitFor(`the ${view} view`, () => js(app, `const s = document.getElementById(arguments[0]); return !!s && !s.hidden`, [contentId]));
+}
+
+/** Opens the tools view and waits for its grid. */
+export async function openToolsView(app) {
+  await openView(app, 'tools', 'homeContent');
+  await waitFor('the tool cards', () => js(app, `return document.querySelectorAll('#homeContent [data-tool-card]').length > 0`));
+}
