@@ -87,7 +87,7 @@ beforeEach(() => {
   Object.defineProperty(window, 'innerWidth', { configurable: true, get: () => fake.inner.width / fake.scale / fake.zoom });
   Object.defineProperty(window, 'innerHeight', { configurable: true, get: () => fake.inner.height / fake.scale / fake.zoom });
   Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => fake.scale });
-  globalThis.requestAnimationFrame = ((cb: FrameRequestCallback) => setTimeout(() => cb(0), 0)) as typeof requestAnimationFrame;
+  globalThis.requestAnimationFrame = ((cb: FrameRequestCallback) => setTimeout(() => cb(0), 0)) as unknown as typeof requestAnimationFrame;
 });
 
 afterEach(() => {

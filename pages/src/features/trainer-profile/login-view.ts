@@ -361,10 +361,10 @@ export class LoginView {
       this.onNameInput();
     });
     username.addEventListener('change', () => this.onLoginNameChanged());
-    username.addEventListener('blur', () => this.redrawScan('resolved'));
+    username.addEventListener('blur', () => this.resolveOnLeave());
     const regName = q<HTMLInputElement>(o, '#registerUsername');
     regName.addEventListener('input', () => this.onNameInput());
-    regName.addEventListener('blur', () => this.redrawScan('resolved'));
+    regName.addEventListener('blur', () => this.resolveOnLeave());
 
     q(o, '#loginForm').addEventListener('submit', (e) => {
       e.preventDefault();
@@ -387,6 +387,13 @@ export class LoginView {
     q(o, '[data-login-forgot]').addEventListener('click', () => this.openRecovery());
     this.bindJoystick();
     this.bindRecovery();
+  }
+
+  /** Leaving the field settles a scan; a miss or match just shown stays. */
+  private resolveOnLeave(): void {
+    const state = this.screen.dataset.state;
+    if (state === 'miss' || state === 'match') return;
+    this.redrawScan('resolved');
   }
 
   private onLoginNameChanged(): void {

@@ -1,0 +1,141 @@
+// @vitest-environment jsdom
+import { CURRENT_USER_KEY, LOGIN_STORAGE_KEY, REMEMBER_STORAGE_KEY, RUN_MODE_STORAGE_KEY, USERS_STORAGE_KEY } from '../../shared/storage';
+import { LocalAuth } from './local-auth';
+import { LoginView } from './login-view';
+import { hashSecret } from './password';
+import { ProfileStore } from './profile-store';
+import type { TrainerProfile } from './profile-rules';
+import { FakeHost, freshStorage, testContext } from './test-support';
+
+async function hashed(password: string): Promise<Pick<TrainerProfile, 'passwordHash' | 'passwordSalt'>> {
+  const salt = '2'.repeat(32);
+  return { passwordSalt: salt, passwordHash: await hashSecret(password, salt, { iterations: 1000 }) };
+}
+
+async function openView(profiles: TrainerProfile[], extra: Record<string, string> = {}, host = new FakeHost()) {
+  const storage = freshStorage({ [USERS_STORAGE_KEY]: JSON.stringify(profiles), ...extra });
+  const store = new ProfileStore(testContext(host));
+  await store.loadRememberedPair();
+  document.body.innerHTML = '<div id="loginOverlay" hidden></div>';
+  const overlay = document.getElementById('loginOverlay')!;
+  const done = vi.fn();
+  const view = new LoginView({
+    store,
+    auth: new LocalAuth(store),
+    silhouettes: async () => ({ '25': { en: 'Pikachu', zh: '皮卡丘' } }),
+    cloud: () => null,
+    inLoginWindow: () => true,
+    exitApp: async () => undefined,
+    random: () => 0.5,
+  });
+  view.open(overlay, done);
+  const $ = <T extends HTMLElement = HTMLInputElement>(s: string) => overlay.querySelector(s) as T;
+  return { storage, store, host, overlay, done, $ };
+}
+
+beforeEach(() => {
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  Object.defineProperty(window, 'matchMedia', { configurable: true, value: () => ({ matches: false }) });
+});
+afterEach(() => vi.restoreAllMocks());
+
+describe('the login overlay', () => {
+  it('opens in registration mode on a fresh computer, with the legacy hint when the old profile exists', async () => {
+    const { overlay, $ } = await openView([{ username: 'quenby', uid: '000001' }]);
+    expect(overlay.classList.contains('register-mode')).toBe(true);
+    expect($('#registerForm').hidden).toBe(false);
+    expect($('[data-login-title-en]').textContent).toBe('TRAINER REGISTRY');
+    expect($('[data-legacy-hint]').hidden).toBe(false);
+    expect($('#loginRegisterSwitch').hidden).toBe(false);
+  });
+
+  it('opens in login mode once a profile exists, without the registration link', async () => {
+    const { overlay, $ } = await openView([{ username: 'ash1234', uid: '111111' }]);
+    expect(overlay.classList.contains('register-mode')).toBe(false);
+    expect($('[data-login-title-zh]').textContent).toBe('训练家登录');
+    expect($('#loginRegisterSwitch').hidden).toBe(true);
+  });
+
+  it('pre-fills the remembered login, and editing the name clears the remembered password', async () => {
+    const host = new FakeHost();
+    host.cred = { username: 'ash1234', password: 'pika1234' };
+    const { $ } = await openView([{ username: 'ash1234', uid: '111111' }], { [REMEMBER_STORAGE_KEY]: '{"username":"ash1234"}' }, host);
+    expect([$('#loginUsername').value, $('#loginPassword').value, $<HTMLInputElement>('#loginRemember').checked]).toEqual(['ash1234', 'pika1234', true]);
+    $('#loginUsername').value = 'ash12345';
+    $('#loginUsername').dispatchEvent(new Event('input'));
+    expect($('#loginPassword').value).toBe('');
+  });
+
+  it('does not pre-fill a password remembered for another name', async () => {
+    const host = new FakeHost();
+    host.cred = { username: 'misty01', password: 'water123' };
+    const { $ } = await openView([{ username: 'ash1234', uid: '111111' }], { [REMEMBER_STORAGE_KEY]: '{"username":"ash1234"}' }, host);
+    expect($('#loginPassword').value).toBe('');
+  });
+
+  it('a wrong password shows the miss state, the error line, and clears the password', async () => {
+    const { $, done } = await openView([{ username: 'ash1234', uid: '111111', ...(await hashed('pika1234')) }], { [RUN_MODE_STORAGE_KEY]: 'offline' });
+    $('#loginUsername').value = 'ash1234';
+    $('#loginPassword').value = 'wrong999';
+    $('#loginForm').dispatchEvent(new Event('submit', { cancelable: true }));
+    await vi.waitFor(() => expect($('#loginScreen').dataset.state).toBe('miss'));
+    expect($('#loginError').textContent).toBe('档案未匹配 · 训练家 ID 或密码错误');
+    expect($('#loginPassword').value).toBe('');
+    expect(done).not.toHaveBeenCalled();
+  });
+
+  it('a right password logs in, remembers the choice and hands over', async () => {
+    const { $, done, storage, host } = await openView([{ username: 'ash1234', uid: '111111', ...(await hashed('pika1234')) }], { [RUN_MODE_STORAGE_KEY]: 'offline' });
+    $('#loginUsername').value = 'ash1234';
+    $('#loginPassword').value = 'pika1234';
+    $<HTMLInputElement>('#loginRemember').checked = true;
+    $('#loginForm').dispatchEvent(new Event('submit', { cancelable: true }));
+    await vi.waitFor(() => expect(done).toHaveBeenCalled());
+    expect($('#loginScreen')?.dataset.state ?? 'match').toBe('match');
+    expect(storage.getItem(LOGIN_STORAGE_KEY)).toBe('ok');
+    expect(storage.getItem(CURRENT_USER_KEY)).toBe('ash1234');
+    await vi.waitFor(() => expect(host.cred).toEqual({ username: 'ash1234', password: 'pika1234' }));
+  });
+
+  it('a local profile typed in online mode switches the choice to offline', async () => {
+    const { $ } = await openView([{ username: 'ash1234', uid: '111111' }], { [RUN_MODE_STORAGE_KEY]: 'online' });
+    expect($('[data-login-mode="online"]').classList.contains('is-active')).toBe(true);
+    $('#loginUsername').value = 'ash1234';
+    $('#loginUsername').dispatchEvent(new Event('change'));
+    expect($('[data-login-mode="offline"]').classList.contains('is-active')).toBe(true);
+  });
+
+  it('registration checks the form in order before anything is stored', async () => {
+    const { $, storage } = await openView([]);
+    $('#registerUsername').value = 'ash';
+    $('#registerForm').dispatchEvent(new Event('submit', { cancelable: true }));
+    expect($('[data-register-error]').textContent).toBe('训练家 ID 需为 6-10 位，且只能是英文字母和数字');
+    expect(storage.getItem(USERS_STORAGE_KEY)).toBe('[]');
+  });
+
+  it('the face buttons move the avatar selection while registering', async () => {
+    const { $ } = await openView([]);
+    const selected = () => $('.avatar-choice.is-selected').dataset.index;
+    $<HTMLButtonElement>('.login-progress-btn[data-key="A"]').click();
+    expect(selected()).toBe('1');
+    $<HTMLButtonElement>('.login-progress-btn[data-key="B"]').click();
+    expect(selected()).toBe('9');
+    $<HTMLButtonElement>('.login-progress-btn[data-key="Y"]').click();
+    $<HTMLButtonElement>('.login-progress-btn[data-key="X"]').click();
+    expect(selected()).toBe('0');
+  });
+
+  it('typing a name shows its Pokédex number, the same every time', async () => {
+    const { $ } = await openView([{ username: 'ash1234', uid: '111111' }]);
+    const read = async (name: string) => {
+      $('#loginUsername').value = name;
+      $('#loginUsername').dispatchEvent(new Event('blur'));
+      return $('[data-scan-readout]').textContent;
+    };
+    const first = await read('ash1234');
+    await read('misty01');
+    expect(await read('ASH1234')).toBe(first);
+    expect(await read('')).toBe('#---  /  --------');
+    expect($('#loginScreen').dataset.state).toBe('idle');
+  });
+});
