@@ -16,6 +16,7 @@ import { bindKeyboard } from './keyboard';
 import { refreshStatusLine, setStatusText } from './status-line';
 import { bindSettingsModal } from './settings/settings-modal';
 import { bindShellExtras, bindAfterUnlock } from './extras';
+import { scheduleWhatsNew } from './whats-new';
 
 const RESTORED_TOAST = '已从本机保存的数据恢复编辑卡、计数卡、收藏等记录';
 const INDEX_FAILED_PREFIX = '无法读取 data/pokedex/pokedex_index.json：';
@@ -60,6 +61,7 @@ async function mainDataLoad(): Promise<void> {
   await finishSplash();
   startUserDataMirror();
   if (restoredCount > 0) showToast(RESTORED_TOAST, 'success');
+  scheduleWhatsNew();
   showPendingNotices();
 }
 
