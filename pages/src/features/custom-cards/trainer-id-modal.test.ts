@@ -1,0 +1,83 @@
+// @vitest-environment jsdom
+import { beforeEach, describe, expect, it } from 'vitest';
+import { MemoryStorage } from '../../shared/storage/memory-storage';
+import { GAME_ID_STORAGE_KEY, configureStorage, setStorageScope } from '../../shared/storage';
+import { resetToastsForTests } from '../../shared/ui/toast';
+import { closeTrainerIdModal, openTrainerIdModal } from './trainer-id-modal';
+import { loadGameSaves, resetGameSaves } from './game-saves';
+import { addCards, loadCards, resetCardStore } from './store';
+import type { EditCard } from '../../shared/rules';
+
+const UID = '000042';
+let storage: MemoryStorage;
+const flush = (): Promise<void> => new Promise((r) => setTimeout(r, 0));
+const $ = <T extends HTMLElement>(s: string): T => document.querySelector<T>(s)!;
+const toasts = (): string[] => [...document.querySelectorAll('.toast-message')].map((t) => t.textContent ?? '');
+
+function type(selector: string, value: string): void {
+  const input = $<HTMLInputElement>(selector);
+  input.value = value;
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+beforeEach(() => {
+  document.body.innerHTML = '<div class="console-frame"><div id="trainerIdModal" class="modal" hidden></div></div>';
+  resetToastsForTests();
+  storage = new MemoryStorage();
+  configureStorage({ storage });
+  setStorageScope(UID);
+  resetGameSaves();
+  resetCardStore();
+  loadCards();
+});
+
+describe('the trainer-ID modal', () => {
+  it('cuts typed IDs to the width, registers one and lists it as default', () => {
+    let changes = 0;
+    openTrainerIdModal('红宝石', () => { changes += 1; });
+    expect($('#trainerIdModal').parentElement).toBe(document.body);
+    expect($('#trainerIdInput').getAttribute('placeholder')).toBe('5 位数字');
+    expect($('#trainerIdLabel').getAttribute('title')).toBe('该作品发行于第 7 世代之前，不支持中文名称');
+    type('#trainerIdInput', '12a3456');
+    expect($<HTMLInputElement>('#trainerIdInput').value).toBe('12345');
+    type('#trainerIdInput', '123');
+    type('#trainerIdLabel', 'Brendan');
+    type('#trainerIdHours', '99999');
+    expect($<HTMLInputElement>('#trainerIdHours').value).toBe('29999');
+    $('[data-tid-action="add"]').click();
+    expect(toasts()).toContain('已登记训练家 ID #00123');
+    expect(changes).toBe(1);
+    expect($('.tid-row').textContent).toContain('★ 默认');
+    expect($('.tid-row').textContent).toContain('#00123');
+    expect(loadGameSaves().红宝石.ids[0]).toMatchObject({ id: '00123', label: 'Brendan', hours: 29999, language: 'JPN' });
+  });
+
+  it('shows the refusal of a bad ID as a danger toast', () => {
+    openTrainerIdModal('红宝石');
+    type('#trainerIdInput', '70000');
+    type('#trainerIdLabel', 'May');
+    $('[data-tid-action="add"]').click();
+    expect(toasts()).toContain('第 3 世代 ID 上限是 65535');
+    expect(document.querySelector('.toast-danger')).not.toBeNull();
+  });
+
+  it('GO opens HOME, and a save used by a card is locked against deletion', async () => {
+    storage.setItem(`${GAME_ID_STORAGE_KEY}:${UID}`, JSON.stringify({ 宝可梦HOME: { ids: [{ id: '000001', label: 'H', language: 'ENG', hours: 0, createdAt: 1 }, { id: '000002', label: 'J', language: 'ENG', hours: 0, createdAt: 2 }], defaultId: '000001' } }));
+    resetGameSaves();
+    addCards([{ id: 'c1', pokemonId: 25, work: '宝可梦GO', gameId: '000001', ribbons: [] } as unknown as EditCard]);
+    openTrainerIdModal('宝可梦GO');
+    expect($('.tid-head h3').textContent).toBe('宝可梦HOME');
+    const rows = [...document.querySelectorAll('.tid-row')];
+    expect(rows[0].textContent).toContain('已绑定 1 张编辑卡');
+    expect(rows[0].querySelector('[data-tid-action="delete"]')).toBeNull();
+    (rows[1].querySelector('[data-tid-action="delete"]') as HTMLElement).click();
+    await flush();
+    expect(document.querySelector('.confirm-message')?.textContent).toBe('删除训练家 ID #000002 · J？');
+    (document.querySelector('.confirm-ok') as HTMLElement).click();
+    await flush();
+    expect(toasts()).toContain('已删除训练家 ID #000002');
+    expect(loadGameSaves().宝可梦HOME.ids.map((s) => s.id)).toEqual(['000001']);
+    closeTrainerIdModal();
+    expect($('#trainerIdModal').hidden).toBe(true);
+  });
+});
