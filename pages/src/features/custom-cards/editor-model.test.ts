@@ -188,3 +188,12 @@ describe('batches', () => {
     expect(allCards()).toEqual([]);
   });
 });
+
+describe('missing reference data', () => {
+  it('a sub-dex whose dataset did not load never blocks a save', () => {
+    setCardData({ dexes: new Map() });
+    const state = newEditorState({ draft: { pokemonId: 25, gender: '雄', shiny: 'normal', work: '朱', gameId: '000123', regionalPokedex: 'paldea' } });
+    expect(validateEditor(state, false).error).toBe('');
+    setCardData(DATA);
+  });
+});

@@ -80,6 +80,16 @@ function dexes() {
   return cardData().dexes;
 }
 
+/**
+ * Whether a sub-dex holds a species. A dex whose species list is unknown (its
+ * dataset failed to load) holds every species, so a missing file never blocks
+ * a save.
+ */
+function subDexHolds(key: string, speciesId: number): boolean {
+  const species = subDexSpecies(key, dexes());
+  return species.size === 0 || species.has(speciesId);
+}
+
 export function isGameLocked(state: EditorState): boolean {
   return !!editorVersion(state)?.gameLocked;
 }
@@ -124,7 +134,7 @@ export function subDexChoices(state: EditorState): SubDex[] {
 export function speciesInSubDex(state: EditorState, speciesId: number): boolean {
   const key = state.draft.regionalPokedex;
   if (!key) return true;
-  if (!subDexSpecies(key, dexes()).has(speciesId)) return false;
+  if (!subDexHolds(key, speciesId)) return false;
   if (key === OUTBREAK_GROUP && state.draft.outbreakActivity) {
     return cardData().outbreaks.some((o) => o.pokemon_id === speciesId && o.activity_name === state.draft.outbreakActivity);
   }
@@ -363,7 +373,7 @@ export function setSpecies(state: EditorState, speciesId: number, formIndex: num
   dropEventIfMismatched(state);
   const linked = linkedGroupHolding(state);
   if (linked && !state.subDexLocked) d.regionalPokedex = linked;
-  else if (!state.subDexLocked && d.regionalPokedex && !subDexSpecies(d.regionalPokedex, dexes()).has(speciesId)) d.regionalPokedex = '';
+  else if (!state.subDexLocked && d.regionalPokedex && !subDexHolds(d.regionalPokedex, speciesId)) d.regionalPokedex = '';
   chooseSubDexFor(state);
   recompute(state);
 }
@@ -391,7 +401,7 @@ export function setSubDex(state: EditorState, key: string): void {
   const d = state.draft;
   d.regionalPokedex = key;
   if (key !== OUTBREAK_GROUP) d.outbreakActivity = '';
-  if (d.pokemonId && key && !subDexSpecies(key, dexes()).has(d.pokemonId)) {
+  if (d.pokemonId && key && !subDexHolds(key, d.pokemonId)) {
     d.pokemonId = 0;
     d.iconKey = '';
   }
@@ -554,7 +564,7 @@ export function validateEditor(state: EditorState, allowIncomplete: boolean): Va
   const version = effectiveVersion(state);
   const subDexes = subDexChoices(state);
   if (version && subDexes.length > 1 && !d.regionalPokedex && editorVersion(state)) return failed('请先选择所属图鉴');
-  if (d.regionalPokedex && !subDexSpecies(d.regionalPokedex, dexes()).has(d.pokemonId)) return failed('这只宝可梦不属于当前选择的所属图鉴');
+  if (d.regionalPokedex && !subDexHolds(d.regionalPokedex, d.pokemonId)) return failed('这只宝可梦不属于当前选择的所属图鉴');
   if (d.regionalPokedex === OUTBREAK_GROUP) {
     if (!d.outbreakActivity) return failed('请先选择是哪一场大量活动（可以点「自动匹配活动」）');
     if (!speciesInSubDex(state, d.pokemonId)) return failed('这只宝可梦没有在所选的大量活动里出现过');
