@@ -1,0 +1,465 @@
+// The "计数" view: game and mode tabs, filters, the grid of card faces and
+// stacks, the group drawer and the card faces' controls. Thin: every rule
+// lives in the DOM-free modules it calls.
+
+import { filterBarFor, contentSectionFor, activeView } from '../../app/views';
+import { readViewMemory, rememberView } from '../../shared/state/ui-prefs';
+import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { VERSION_PLATFORMS, cardVersion } from '../../shared/rules/versions';
+import { showToast } from '../../shared/ui/toast';
+import {
+  COUNTER_MODE_ALL,
+  counterAddButtonLabel,
+  counterKey,
+  counterModeHasBlank,
+  counterPanel,
+  counterPanelModeList,
+  counterState,
+  createBlankCounterCard,
+  deleteCounterCard,
+  counterModeIconHtml,
+} from '../counter';
+import {
+  changeCounterCard,
+  counterReadOnly,
+  normalizePinsBeforeDrawing,
+  recentlyReset,
+  resetCounterCard,
+  restoreCounterCard,
+  toggleCounterCardPinned,
+  toggleCounterGoalDone,
+} from './actions';
+import { bumpCounterRow } from './counting';
+import {
+  allCounterBlankSlots,
+  counterCardDescriptors,
+  descriptorGroupKey,
+  emptyBoardText,
+  groupedCounterCardDescriptors,
+  type CounterDescriptor,
+  type CounterGroup,
+} from './descriptors';
+import { cardFaceHtml, type FaceContext } from './face';
+import {
+  floatingBallAvailable,
+  openCounterMiniWindow,
+  rerenderCounterMiniWindowsForTarget,
+  startCounterCardRename,
+} from './panels';
+import { moveSlotInGroup } from './pins';
+import { boardSpecies, counterCardImage, modeRegions, regionLabel, speciesFormName, speciesNameZh } from './species';
+import { saveCounterBoard } from '../counter';
+
+export interface BoardHooks {
+  openRecord(version: string, mode: string, target: number): void;
+}
+
+let boardHooks: BoardHooks = { openRecord: () => {} };
+
+export function setBoardHooks(next: BoardHooks): void {
+  boardHooks = next;
+}
+
+let lastDescriptors: CounterDescriptor[] = [];
+let lastGroups: CounterGroup[] = [];
+let openGroupKey = '';
+let bound = false;
+
+function descriptorByKey(key: string): CounterDescriptor | undefined {
+  return lastDescriptors.find((d) => d.key === key);
+}
+
+function faceContext(d: CounterDescriptor, stackSize: number): FaceContext {
+  const speciesName = d.pokemonId === null ? '' : speciesNameZh(d.pokemonId);
+  const name = d.card?.cardName || (d.pokemonId === null ? '未选择精灵' : speciesName);
+  return {
+    name,
+    speciesName,
+    image: counterCardImage(d.pokemonId, d.card),
+    formName: speciesFormName(d.pokemonId, d.card?.formIndex ?? 0),
+    regionName: regionLabel(d.card?.regionKey ?? ''),
+    stackSize,
+    readOnly: counterReadOnly(),
+    showBall: floatingBallAvailable(),
+    recentlyReset: recentlyReset(d.key),
+    fadeDone: !counterState.counterCompletionFilter,
+  };
+}
+
+// ---- filters ----
+
+function platformOf(version: string): string {
+  return cardVersion(version)?.platform ?? 'NS';
+}
+
+function filtersHtml(): string {
+  const s = counterState;
+  const platform = platformOf(s.counterVersion);
+  const platforms = VERSION_PLATFORMS.map((p) => {
+    const enabled = p.versions.some((v) => counterPanel(v));
+    return `<button type="button" class="chip${p.platform === platform ? ' active' : ''}" data-counter-platform="${escapeAttr(p.platform)}"${enabled ? '' : ' disabled'}>${escapeHtml(p.platform)}</button>`;
+  }).join('');
+  const games = (VERSION_PLATFORMS.find((p) => p.platform === platform)?.versions ?? []).map((v) => {
+    const panel = counterPanel(v);
+    return `<button type="button" class="chip${v === s.counterVersion ? ' active' : ''}" data-counter-version="${escapeAttr(v)}"${panel ? '' : ' disabled'}>${escapeHtml(panel?.label ?? cardVersion(v)?.label ?? v)}</button>`;
+  }).join('');
+  const modes = [{ key: COUNTER_MODE_ALL, label: '全部' }, ...counterPanelModeList(s.counterVersion)].map((m) =>
+    `<button type="button" class="chip${m.key === s.counterMode ? ' active' : ''}" data-counter-mode="${escapeAttr(m.key)}">${m.key === COUNTER_MODE_ALL ? '' : counterModeIconHtml(m.key)}${escapeHtml(m.label)}</button>`).join('');
+  const regions = regionOptions();
+  const regionTitle = s.counterVersion === 'pla' ? '子地区筛选' : '子图鉴筛选';
+  const completion = [['', '全部'], ['pending', '进行中'], ['done', '已完成']].map(([v, label]) =>
+    `<button type="button" class="chip${s.counterCompletionFilter === v ? ' active' : ''}" data-counter-completion="${v}">${label}</button>`).join('');
+  const blanks = allCounterBlankSlots(s.counterExtraSlots).length;
+  const filtered = !!(s.counterQuery || s.counterRegionFilter);
+  const mode = s.counterMode;
+  const canAdd = mode !== COUNTER_MODE_ALL && !counterModeHasBlank(s.counterExtraSlots, s.counterVersion, mode);
+  return `<div class="filter-section"><h3>游戏</h3><div class="chip-grid">${platforms}</div><div class="chip-grid">${games}</div></div>
+  <div class="filter-section"><h3>计数类型</h3><div class="chip-grid">${modes}</div></div>
+  <div class="filter-section"><h3>完成情况</h3><div class="chip-grid">${completion}</div></div>
+  <div class="filter-section"><label>搜索 <input type="search" data-counter-query value="${escapeAttr(s.counterQuery)}" placeholder="中文名 / 英文名 / 卡名 / 编号"></label></div>
+  ${regions.length ? `<div class="filter-section"><label>${regionTitle} <select data-counter-region><option value="">全部</option>${regions.map((r) => `<option value="${escapeAttr(r.key)}"${r.key === s.counterRegionFilter ? ' selected' : ''}>${escapeHtml(r.label)}</option>`).join('')}</select></label></div>` : ''}
+  ${blanks ? `<div class="counter-blank-tray"><strong>未选择精灵</strong> <span>${blanks} 张</span><p>显示「?」的计数卡还没选精灵，不能计数；点卡片选好精灵后恢复正常${filtered ? '（已列出所有版本 / 类型里的）' : ''}</p><button type="button" data-counter-blank-only>${s.counterBlankOnly ? '看全部卡片' : '只看未选择'}</button></div>` : ''}
+  <button type="button" class="ns-px-btn counter-add" data-counter-add${canAdd ? '' : ' disabled'} title="${escapeAttr(mode === COUNTER_MODE_ALL ? '请先选择计数类型' : counterAddButtonLabel(s.counterExtraSlots, s.counterVersion, mode))}">添加计数卡片</button>`;
+}
+
+function regionOptions(): { key: string; label: string }[] {
+  const s = counterState;
+  const modes = s.counterMode === COUNTER_MODE_ALL ? counterPanelModeList(s.counterVersion).map((m) => m.key) : [s.counterMode];
+  const out: { key: string; label: string }[] = [];
+  for (const mode of modes) for (const r of modeRegions(s.counterVersion, mode)) if (!out.some((o) => o.key === r.key)) out.push(r);
+  return out;
+}
+
+/** A filter value that is no longer offered is cleared; a mode not offered falls back to all. */
+function settleFilters(): void {
+  const s = counterState;
+  if (!counterPanel(s.counterVersion)) s.counterVersion = 'sv';
+  if (s.counterMode !== COUNTER_MODE_ALL && !counterPanelModeList(s.counterVersion).some((m) => m.key === s.counterMode)) s.counterMode = COUNTER_MODE_ALL;
+  if (s.counterRegionFilter && !regionOptions().some((r) => r.key === s.counterRegionFilter)) s.counterRegionFilter = '';
+  if (s.counterRegionFilter !== 'grp_sv_dalianghuodong') s.counterOutbreakActivity = '';
+  if (s.counterBlankOnly && !allCounterBlankSlots(s.counterExtraSlots).length) s.counterBlankOnly = false;
+}
+
+// ---- the grid ----
+
+function groupHtml(group: CounterGroup): string {
+  const first = group.items[0];
+  return cardFaceHtml(first, faceContext(first, group.items.length)).replace('<article ', `<article data-group="${escapeAttr(group.key)}" `);
+}
+
+function boardBody(section: HTMLElement): HTMLElement {
+  return section.querySelector<HTMLElement>('[data-view-body]') ?? section;
+}
+
+/** Redraws the whole board: filters and grid. */
+export function renderCounterBoard(): void {
+  const section = contentSectionFor('counter');
+  const bar = filterBarFor('counter');
+  if (!section) return;
+  settleFilters();
+  normalizePinsBeforeDrawing();
+  if (bar) bar.innerHTML = filtersHtml();
+  lastDescriptors = counterCardDescriptors(counterState.counterExtraSlots, counterState.counterCards, counterState, boardSpecies);
+  lastGroups = groupedCounterCardDescriptors(lastDescriptors);
+  const body = boardBody(section);
+  body.innerHTML = lastGroups.length
+    ? `<div class="counter-grid">${lastGroups.map(groupHtml).join('')}</div>`
+    : `<p class="view-empty">${escapeHtml(emptyBoardText(counterState, !!counterPanel(counterState.counterVersion)))}</p>`;
+  if (openGroupKey) renderGroupDrawer();
+  bindBoard(section, bar);
+}
+
+/** Redraws one card's face in place (the group's cover when it is in a stack). */
+export function renderCounterFace(version: string, mode: string, target: number): void {
+  const key = counterKey(version, mode, target);
+  const d = descriptorByKey(key);
+  const el = document.querySelector<HTMLElement>(`.counter-face[data-counter-key="${key}"]`);
+  if (!d || !el) return;
+  d.card = counterState.counterCards[key];
+  const group = lastGroups.find((g) => g.items.includes(d));
+  if (!group || group.items[0] !== d) {
+    if (openGroupKey) renderGroupDrawer();
+    return;
+  }
+  const holder = document.createElement('div');
+  holder.innerHTML = groupHtml(group);
+  const fresh = holder.firstElementChild;
+  if (fresh) el.replaceWith(fresh);
+}
+
+// ---- group drawer ----
+
+function renderGroupDrawer(): void {
+  const group = lastGroups.find((g) => g.key === openGroupKey);
+  let drawer = document.getElementById('counterGroupDrawer');
+  if (!group) {
+    drawer?.remove();
+    openGroupKey = '';
+    return;
+  }
+  if (!drawer) {
+    drawer = document.createElement('aside');
+    drawer.id = 'counterGroupDrawer';
+    drawer.className = 'counter-group-drawer';
+    drawer.setAttribute('role', 'dialog');
+    drawer.setAttribute('aria-label', '同种计数卡');
+    document.body.appendChild(drawer);
+    drawer.addEventListener('click', onDrawerClick);
+  }
+  drawer.innerHTML = `<header><p>共 ${group.items.length} 张独立计数卡 · 第一张是默认（封面 / 「打开默认」）</p><button type="button" data-drawer="close" aria-label="关闭">×</button></header>
+    <ol>${group.items.map((d, i) => {
+      const ctx = faceContext(d, 1);
+      const rows = (d.card?.rows ?? []).filter((r) => !('type' in r)).slice(0, 3) as { label: string; count: number }[];
+      return `<li data-drawer-key="${escapeAttr(d.key)}">
+        <span class="cg-name">${escapeHtml(ctx.name)}</span>${i === 0 ? '<span class="cg-default">默认</span>' : ''}${d.pinnedAt !== undefined ? '<span>📌</span>' : ''}${d.card?.goal?.done ? '<span>已完成</span>' : ''}
+        <span class="cg-rows">${rows.map((r) => `${escapeHtml(r.label)} ${r.count}`).join(' · ')}</span>
+        <button type="button" data-drawer="up"${i === 0 ? ' disabled' : ''}>上移</button>
+        <button type="button" data-drawer="down"${i === group.items.length - 1 ? ' disabled' : ''}>下移</button>
+        <button type="button" data-drawer="primary"${i === 0 ? ' disabled' : ''}>置顶（设为默认）</button>
+        <button type="button" data-drawer="open">打开</button>
+        <button type="button" data-drawer="delete">删除</button>
+      </li>`;
+    }).join('')}</ol>`;
+}
+
+function onDrawerClick(event: Event): void {
+  const target = event.target as HTMLElement;
+  const action = target.closest<HTMLElement>('[data-drawer]')?.dataset.drawer;
+  if (action === 'close') {
+    openGroupKey = '';
+    renderGroupDrawer();
+    return;
+  }
+  const key = target.closest<HTMLElement>('[data-drawer-key]')?.dataset.drawerKey ?? '';
+  const group = lastGroups.find((g) => g.key === openGroupKey);
+  const d = descriptorByKey(key);
+  if (!group || !d) return;
+  const index = group.items.indexOf(d);
+  if (action === 'open') {
+    openCard(d);
+    return;
+  }
+  if (action === 'delete') {
+    void deleteCounterCard(d.target, d.version, d.mode);
+    return;
+  }
+  const to = action === 'up' ? index - 1 : action === 'down' ? index + 1 : action === 'primary' ? 0 : index;
+  const moved = moveSlotInGroup(counterState.counterExtraSlots, counterState.counterCards, d, to);
+  if (moved && saveCounterBoard(moved.cards, moved.slots)) renderCounterBoard();
+}
+
+// ---- opening a card ----
+
+export function openCard(d: Pick<CounterDescriptor, 'version' | 'mode' | 'target'>): string {
+  return openCounterMiniWindow({ version: d.version, mode: d.mode, target: d.target });
+}
+
+// ---- tooltip ----
+
+let tipTimer: ReturnType<typeof setTimeout> | null = null;
+
+function hideTip(): void {
+  if (tipTimer) clearTimeout(tipTimer);
+  tipTimer = null;
+  document.getElementById('counterTip')?.remove();
+}
+
+function onPointerOver(event: PointerEvent): void {
+  const face = (event.target as HTMLElement).closest<HTMLElement>('.counter-face');
+  if (!face) return;
+  if (tipTimer) clearTimeout(tipTimer);
+  tipTimer = setTimeout(() => {
+    let tip = document.getElementById('counterTip');
+    if (!tip) {
+      tip = document.createElement('div');
+      tip.id = 'counterTip';
+      tip.className = 'counter-tip';
+      tip.setAttribute('role', 'tooltip');
+      document.body.appendChild(tip);
+    }
+    tip.textContent = face.dataset.tip ?? '';
+    const rect = face.getBoundingClientRect();
+    tip.style.left = `${Math.round(rect.left)}px`;
+    tip.style.top = `${Math.round(rect.bottom + 6)}px`;
+  }, 500);
+}
+
+// ---- handlers ----
+
+function faceOf(target: HTMLElement): CounterDescriptor | undefined {
+  const key = target.closest<HTMLElement>('.counter-face')?.dataset.counterKey ?? '';
+  return descriptorByKey(key);
+}
+
+function onBoardClick(event: MouseEvent): void {
+  const target = event.target as HTMLElement;
+  const d = faceOf(target);
+  if (!d) return;
+  const bump = target.closest<HTMLElement>('[data-face-bump]');
+  if (bump) {
+    if (counterReadOnly()) return;
+    const outcome = bumpCounterRow(d.version, d.mode, d.target, bump.dataset.row ?? '', bump.dataset.faceBump === '-1' ? -1 : 1);
+    if (outcome === 'unchanged') return;
+    renderCounterFace(d.version, d.mode, d.target);
+    rerenderCounterMiniWindowsForTarget(d.version, d.mode, d.target);
+    return;
+  }
+  const action = target.closest<HTMLElement>('[data-face-action]')?.dataset.faceAction;
+  const groupKey = descriptorGroupKey(d);
+  const group = lastGroups.find((g) => g.key === groupKey);
+  switch (action) {
+    case 'goal': {
+      void toggleCounterGoalDone(d.version, d.mode, d.target);
+      return;
+    }
+    case 'pin': {
+      toggleCounterCardPinned(d.version, d.mode, (group?.items[0] ?? d).slotSeq);
+      return;
+    }
+    case 'alpha': {
+      changeCounterCard(d.version, d.mode, d.target, (card) => {
+        const next = { ...card };
+        if (next.alpha) delete next.alpha;
+        else next.alpha = true;
+        return next;
+      });
+      return;
+    }
+    case 'delete': {
+      void deleteCounterCard(d.target, d.version, d.mode);
+      return;
+    }
+    case 'reset': {
+      void resetCounterCard(d.version, d.mode, d.target);
+      return;
+    }
+    case 'restore': {
+      restoreCounterCard(d.version, d.mode, d.target);
+      return;
+    }
+    case 'record': return boardHooks.openRecord(d.version, d.mode, d.target);
+    case 'expand':
+    case 'open': {
+      openCard(group?.items[0] ?? d);
+      return;
+    }
+    case 'group': {
+      openGroupKey = groupKey;
+      renderGroupDrawer();
+      return;
+    }
+    case 'ball': return;
+    default:
+      if (target.closest('button, details, input')) return;
+      if (counterState.counterMode === COUNTER_MODE_ALL) {
+        counterState.counterMode = d.mode;
+        rememberView({ counterVersion: counterState.counterVersion, counterMode: d.mode });
+        renderCounterBoard();
+        openCard(d);
+      }
+  }
+}
+
+function onBoardDblClick(event: MouseEvent): void {
+  const target = event.target as HTMLElement;
+  const d = faceOf(target);
+  if (!d) return;
+  const action = target.closest<HTMLElement>('[data-face-action]')?.dataset.faceAction;
+  if (action === 'rename') {
+    startCounterCardRename(target.closest<HTMLElement>('.cf-name') as HTMLElement, d.version, d.mode, d.target);
+    return;
+  }
+  if (action === 'picture') {
+    if (Date.now() < counterState.counterSuppressMiniOpenUntil) return;
+    openCard(d);
+  }
+}
+
+function onFilterClick(event: MouseEvent): void {
+  const target = event.target as HTMLElement;
+  const s = counterState;
+  const platform = target.closest<HTMLElement>('[data-counter-platform]')?.dataset.counterPlatform;
+  const version = target.closest<HTMLElement>('[data-counter-version]')?.dataset.counterVersion;
+  const mode = target.closest<HTMLElement>('[data-counter-mode]')?.dataset.counterMode;
+  const completion = target.closest<HTMLElement>('[data-counter-completion]')?.dataset.counterCompletion;
+  if (platform !== undefined) {
+    const first = VERSION_PLATFORMS.find((p) => p.platform === platform)?.versions.find((v) => counterPanel(v));
+    if (!first) return;
+    s.counterVersion = first;
+    s.counterMode = COUNTER_MODE_ALL;
+  } else if (version) {
+    if (version !== s.counterVersion) s.counterMode = COUNTER_MODE_ALL;
+    s.counterVersion = version;
+  } else if (mode) {
+    s.counterMode = mode;
+  } else if (completion !== undefined) {
+    s.counterCompletionFilter = completion;
+  } else if (target.closest('[data-counter-blank-only]')) {
+    s.counterBlankOnly = !s.counterBlankOnly;
+  } else if (target.closest('[data-counter-add]')) {
+    if (createBlankCounterCard()) {
+      const blank = s.counterExtraSlots.find((slot) => slot.version === s.counterVersion && slot.mode === s.counterMode && slot.pokemonId === null);
+      renderCounterBoard();
+      if (blank) openCard({ version: blank.version, mode: blank.mode, target: -blank.slotSeq });
+      s.counterSuppressMiniOpenUntil = Date.now() + 500;
+    }
+    return;
+  } else return;
+  rememberView({ counterVersion: s.counterVersion, counterMode: s.counterMode });
+  renderCounterBoard();
+}
+
+function onFilterInput(event: Event): void {
+  const target = event.target as HTMLElement;
+  if (target instanceof HTMLInputElement && target.dataset.counterQuery !== undefined) {
+    counterState.counterQuery = target.value;
+    const caret = target.selectionStart;
+    renderCounterBoard();
+    const again = filterBarFor('counter')?.querySelector<HTMLInputElement>('[data-counter-query]');
+    again?.focus();
+    if (again && caret !== null) again.setSelectionRange(caret, caret);
+  }
+}
+
+function onFilterChange(event: Event): void {
+  const target = event.target as HTMLElement;
+  if (target instanceof HTMLSelectElement && target.dataset.counterRegion !== undefined) {
+    counterState.counterRegionFilter = target.value;
+    renderCounterBoard();
+  }
+}
+
+function bindBoard(section: HTMLElement, bar: HTMLElement | null): void {
+  if (bound) return;
+  bound = true;
+  section.addEventListener('click', onBoardClick);
+  section.addEventListener('dblclick', onBoardDblClick);
+  section.addEventListener('pointerover', onPointerOver);
+  section.addEventListener('pointerout', hideTip);
+  bar?.addEventListener('click', onFilterClick);
+  bar?.addEventListener('input', onFilterInput);
+  bar?.addEventListener('change', onFilterChange);
+}
+
+/** The view memory's game and mode, applied once when still valid. */
+export function applyRememberedBoard(): void {
+  const memory = readViewMemory();
+  if (memory.counterVersion && counterPanel(memory.counterVersion)) counterState.counterVersion = memory.counterVersion;
+  if (memory.counterMode && (memory.counterMode === COUNTER_MODE_ALL || counterPanelModeList(counterState.counterVersion).some((m) => m.key === memory.counterMode))) {
+    counterState.counterMode = memory.counterMode;
+  }
+}
+
+export function boardShown(): boolean {
+  return activeView() === 'counter';
+}
+
+/** Test hook. */
+export function resetBoardForTests(): void {
+  bound = false;
+  lastDescriptors = [];
+  lastGroups = [];
+  openGroupKey = '';
+}
+
+export { showToast };

@@ -1,0 +1,63 @@
+// The main window's counting keys: describes the focus and the open dialogs
+// for the key filter and runs the board's plus, minus and row operations.
+
+import { counterReadOnly } from './actions';
+import { counterKeyAction, type FocusInfo } from './keys';
+import {
+  counterKeyMinus,
+  counterKeyPlus,
+  counterKeyRow,
+  counterMiniActive,
+  counterMiniWindows,
+  counterPermutationActive,
+} from './panels';
+
+export function describeFocus(el: Element | null): FocusInfo | null {
+  if (!el || el === document.body || el === document.documentElement) return null;
+  const html = el as HTMLElement;
+  const visible = html.isConnected && !html.closest('[hidden]') && (typeof html.getClientRects !== 'function' || html.getClientRects().length > 0 || !html.offsetParent);
+  return {
+    tag: el.tagName,
+    type: el instanceof HTMLInputElement ? el.type : undefined,
+    editable: html.isContentEditable || html.getAttribute('contenteditable') === 'true',
+    visible,
+  };
+}
+
+export function dialogOpen(doc: Document = document): boolean {
+  if (doc.querySelector('#confirmDialog:not([hidden]), #counterRecordDialog:not([hidden])')) return true;
+  if (doc.getElementById('detailDrawer')?.classList.contains('open')) return true;
+  return !!doc.querySelector('[role="dialog"][aria-modal="true"]:not([hidden]), [role="alertdialog"]:not([hidden])');
+}
+
+function ballPanelShown(doc: Document): boolean {
+  return !!doc.querySelector('.counter-ball-tool:not([hidden]), .counter-ball-hub:not([hidden])');
+}
+
+export function onCounterKeyDown(event: KeyboardEvent): void {
+  if (event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
+  const doc = document;
+  const panel = counterMiniWindows.get(counterMiniActive.activeKey);
+  const action = counterKeyAction(event.key, event.repeat, {
+    hasActivePanel: !!panel && !panel.minimized && doc.documentElement.dataset.view === 'counter',
+    idle: counterMiniActive.idle,
+    focus: describeFocus(doc.activeElement),
+    dialogOpen: dialogOpen(doc),
+    ballPanelShown: ballPanelShown(doc),
+    permutation: counterPermutationActive(),
+    readOnly: counterReadOnly(),
+  });
+  if (!action) return;
+  event.preventDefault();
+  if (action.kind === 'plus') counterKeyPlus();
+  else if (action.kind === 'minus') counterKeyMinus();
+  else counterKeyRow(action.delta);
+}
+
+let bound = false;
+
+export function bindCounterKeys(target: Window = window): void {
+  if (bound) return;
+  bound = true;
+  target.addEventListener('keydown', onCounterKeyDown);
+}

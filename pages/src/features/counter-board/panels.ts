@@ -1,0 +1,1153 @@
+// Counter panels: movable in-page windows, one per open card, and the taskbar
+// of minimised panels. The panel holds every row of its card; every change is
+// saved through the counter store and redrawn from what storage took.
+
+import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { showToast } from '../../shared/ui/toast';
+import { confirmDialog } from '../../shared/ui/confirm';
+import { blockedTextMessage, containsBlockedWord } from '../../shared/rules/blocked-words';
+import { openToolWithHandover } from '../tools/handover';
+import { buildOddsHandover } from '../shiny-odds/engine';
+import {
+  COUNTER_MINI_IMAGE_MODES,
+  COUNTER_MINI_IMAGE_MODE_LABELS,
+  COUNTER_MMO_COMBOS_MAX,
+  COUNTER_NOTE_MAX,
+  addFreeRow,
+  addNoteRow,
+  counterKey,
+  counterMiniGameLabel,
+  counterModeFixedRows,
+  counterModeLabel,
+  counterModeLocksCount,
+  counterState,
+  counterTemplate,
+  deleteFreeRow,
+  editCounterCard,
+  formatCounterCardCount,
+  isBuiltinCounterRow,
+  isNoteRow,
+  moveRowToTop,
+  nextCounterGoalDurationUnit,
+  normalizeCounterGoalDurationUnit,
+  rememberRecentCounterCard,
+  renameCard,
+  renameFreeRow,
+  saveCounterTemplate,
+  setNoteText,
+  swapRows,
+  assignCounterSlotPokemon,
+  type CounterCard,
+  type CounterCountRow,
+} from '../counter';
+import { counterNow, generatedId } from '../counter/store';
+import {
+  counterReadOnly,
+  changeCounterCard,
+  resetCounterCard,
+  restoreCounterCard,
+  toggleCounterGoalDone,
+} from './actions';
+import {
+  bumpCounterRow,
+  countButtonsState,
+  currentCard,
+  parseCountInput,
+  parseStepInput,
+  rowCountLocked,
+  setCounterRowCount,
+  setCounterRowStep,
+  commitCounterCard,
+} from './counting';
+import { recordButtonText } from './completion';
+import { COUNTER_KEY_HELP, COUNTER_KEY_HELP_STEP_HINT } from './keys';
+import {
+  bringToFront,
+  clampPanelPosition,
+  focusAfterClose,
+  movedActiveRow,
+  panelKeyFor,
+  panelPlacement,
+  taskbarEntryText,
+  validActiveRow,
+  type ActivePanelRecord,
+  type CounterPanel,
+} from './panel-model';
+import {
+  PERMUTATION_EMPTY,
+  PERMUTATION_NEEDS_WAVES,
+  PERMUTATION_SECOND_WAVES,
+  PERMUTATION_WAVES,
+  addBuildSize,
+  allRowsFull,
+  backspaceBuild,
+  canConfirmBuild,
+  comboFull,
+  comboText,
+  confirmBuild,
+  cursorCombo,
+  deleteCombo,
+  deleteComboMessage,
+  moveCursor,
+  newPermutationTracker,
+  permutationLabels,
+  quickBarText,
+  setBuildTail,
+  setWaves,
+  sizeAllowed,
+  tickPermutation,
+  togglePermutationLabel,
+  undoPermutation,
+  wavesChosen,
+  type PermutationTracker,
+} from './permutation';
+import { restoreTitle } from './reset';
+import { applyTemplateState, appliedTemplate, saveTemplateTitle, templateLabelsOf, templateSavedFlash } from './templates';
+import { candidateSpecies, counterCardImage, modeRegions, regionLabel, speciesNameZh } from './species';
+import { goalDurationText } from './format';
+
+export const counterMiniWindows = new Map<string, CounterPanel>();
+export const counterMiniActive: ActivePanelRecord = { activeKey: '', idle: false };
+const trackers = new Map<string, PermutationTracker>();
+const speciesQueries = new Map<string, { query: string; limit: number }>();
+const templateFlash = new Map<string, string>();
+let panelSeq = 0;
+
+export interface PanelHooks {
+  /** Redraws the card's face on the board. */
+  face(version: string, mode: string, target: number): void;
+  board(): void;
+  openRecord(version: string, mode: string, target: number): void;
+  /** The floating ball's entry, once it exists; null hides the ball button. */
+  ballEntry: ((panelKey: string) => void) | null;
+}
+
+let hooks: PanelHooks = { face: () => {}, board: () => {}, openRecord: () => {}, ballEntry: null };
+
+export function setPanelHooks(next: Partial<PanelHooks>): void {
+  hooks = { ...hooks, ...next };
+}
+
+export function floatingBallAvailable(): boolean {
+  return hooks.ballEntry !== null;
+}
+
+// ---- layer and taskbar elements ----
+
+function layer(): HTMLElement {
+  let el = document.getElementById('counterMiniLayer');
+  if (!el) {
+    el = document.createElement('div');
+    el.id = 'counterMiniLayer';
+    el.className = 'counter-mini-layer';
+    document.body.appendChild(el);
+    bindLayer(el);
+  }
+  return el;
+}
+
+function taskbar(): HTMLElement {
+  let el = document.getElementById('counterTaskbar');
+  if (!el) {
+    el = document.createElement('nav');
+    el.id = 'counterTaskbar';
+    el.className = 'counter-taskbar';
+    el.setAttribute('aria-label', '窗口');
+    el.hidden = true;
+    document.body.appendChild(el);
+    el.addEventListener('click', onTaskbarClick);
+  }
+  return el;
+}
+
+function panelElement(key: string): HTMLElement | null {
+  return document.querySelector<HTMLElement>(`.counter-mini[data-panel-key="${key}"]`);
+}
+
+function cardOf(panel: CounterPanel): CounterCard | undefined {
+  return counterState.counterCards[counterKey(panel.version, panel.mode, panel.target)];
+}
+
+function slotPokemon(version: string, mode: string, target: number): number | null {
+  if (target > 0) return target;
+  return counterState.counterExtraSlots.find((s) => s.version === version && s.mode === mode && s.slotSeq === -target)?.pokemonId ?? null;
+}
+
+function panelName(panel: CounterPanel): string {
+  const card = cardOf(panel);
+  if (card?.cardName) return card.cardName;
+  return panel.pokemonId === null ? '未选择精灵' : speciesNameZh(panel.pokemonId);
+}
+
+export function counterPermutationActive(): boolean {
+  const panel = counterMiniWindows.get(counterMiniActive.activeKey);
+  return !!panel && panel.version === 'pla' && panel.mode === 'mmo';
+}
+
+function isMmo(panel: CounterPanel): boolean {
+  return panel.version === 'pla' && panel.mode === 'mmo';
+}
+
+// ---- opening, focusing, closing ----
+
+function area(): { width: number; height: number } {
+  const bar = document.getElementById('counterTaskbar');
+  const barHeight = bar && !bar.hidden ? bar.getBoundingClientRect().height : 0;
+  return { width: window.innerWidth || 1280, height: Math.max(200, (window.innerHeight || 800) - barHeight) };
+}
+
+/** Opens (or focuses) the panel of a card; answers its panel key. */
+export function openCounterMiniWindow(target: { version: string; mode: string; target: number }): string {
+  const existing = [...counterMiniWindows.values()].find((p) => p.version === target.version && p.mode === target.mode && p.target === target.target);
+  if (existing) {
+    focusCounterMiniWindow(existing.key);
+    return existing.key;
+  }
+  panelSeq += 1;
+  const key = panelKeyFor(panelSeq);
+  const card = counterState.counterCards[counterKey(target.version, target.mode, target.target)];
+  const size = { width: 380, height: 520 };
+  const pos = panelPlacement(counterMiniWindows.size, area(), size);
+  const panel: CounterPanel = {
+    key, version: target.version, mode: target.mode, target: target.target,
+    pokemonId: slotPokemon(target.version, target.mode, target.target),
+    slot: target.target < 0 ? -target.target : null,
+    activeRowId: validActiveRow(card, ''), imageMode: card?.imageMode ?? 'default', regionKey: card?.regionKey ?? '',
+    formIndex: card?.formIndex ?? 0, editing: false, swapRowId: '', minimized: false,
+    x: pos.x, y: pos.y, z: 0, openedAt: counterNow() + panelSeq / 1000,
+  };
+  counterMiniWindows.set(key, panel);
+  trackers.set(key, newPermutationTracker());
+  const el = document.createElement('section');
+  el.className = 'counter-mini';
+  el.dataset.panelKey = key;
+  el.setAttribute('role', 'dialog');
+  el.setAttribute('aria-label', '计数面板');
+  layer().appendChild(el);
+  rememberRecentCounterCard(target.version, target.mode, target.target);
+  rerenderMiniWindowBody(key);
+  focusCounterMiniWindow(key);
+  return key;
+}
+
+export function focusCounterMiniWindow(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel) return;
+  panel.minimized = false;
+  const levels = bringToFront([...counterMiniWindows.values()], key);
+  for (const [k, z] of levels) {
+    const p = counterMiniWindows.get(k);
+    if (!p) continue;
+    p.z = z;
+    const el = panelElement(k);
+    if (el) el.style.zIndex = String(z);
+  }
+  counterMiniActive.activeKey = key;
+  counterMiniActive.idle = false;
+  document.querySelectorAll('.counter-mini.is-active').forEach((el) => el.classList.remove('is-active'));
+  const el = panelElement(key);
+  if (el) {
+    el.hidden = false;
+    el.classList.add('is-active');
+  }
+  renderCounterTaskbar();
+}
+
+export function closeCounterMiniWindow(key: string): void {
+  if (!counterMiniWindows.delete(key)) return;
+  trackers.delete(key);
+  speciesQueries.delete(key);
+  panelElement(key)?.remove();
+  if (counterMiniActive.activeKey === key) {
+    counterMiniActive.activeKey = '';
+    const next = focusAfterClose([...counterMiniWindows.values()]);
+    if (next) focusCounterMiniWindow(next);
+  }
+  renderCounterTaskbar();
+}
+
+/** Closes every panel of a card (the card was deleted). */
+export function closeCounterMiniWindowsForKey(cardKey: string): void {
+  for (const panel of [...counterMiniWindows.values()]) {
+    if (counterKey(panel.version, panel.mode, panel.target) === cardKey) closeCounterMiniWindow(panel.key);
+  }
+}
+
+export function minimizeCounterMiniWindow(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel) return;
+  panel.minimized = true;
+  const el = panelElement(key);
+  if (el) el.hidden = true;
+  if (counterMiniActive.activeKey === key) counterMiniActive.activeKey = '';
+  renderCounterTaskbar();
+}
+
+// ---- taskbar ----
+
+export function renderCounterTaskbar(): void {
+  const bar = taskbar();
+  const minimized = [...counterMiniWindows.values()].filter((p) => p.minimized);
+  bar.hidden = minimized.length === 0;
+  bar.innerHTML = minimized.length
+    ? `<span class="ct-title">窗口</span>${minimized.map((p) => taskbarEntryHtml(p)).join('')}`
+    : '';
+}
+
+function taskbarEntryHtml(panel: CounterPanel): string {
+  const card = cardOf(panel);
+  const text = taskbarEntryText(panel, card, counterModeLabel(panel.mode, panel.version), panelName(panel));
+  const image = counterCardImage(panel.pokemonId, card);
+  return `<div class="ct-entry" data-task-key="${escapeAttr(panel.key)}" title="${escapeAttr(text.title)}">
+    <button type="button" class="ct-open" data-task-open="${escapeAttr(panel.key)}">
+      ${image ? `<img src="${escapeAttr(image)}" alt="">` : '<span class="img-placeholder" aria-hidden="true"></span>'}
+      <span class="ct-mode">${escapeHtml(counterModeLabel(panel.mode, panel.version))}</span>
+      <span class="ct-name">${escapeHtml(text.name)}</span>
+      <span class="ct-row">${escapeHtml(text.row)}</span>
+      <span class="ct-count" data-task-count>${formatCounterCardCount(text.count)}</span>
+    </button>
+    <button type="button" class="ct-close" data-task-close="${escapeAttr(panel.key)}" aria-label="关闭">×</button>
+  </div>`;
+}
+
+function onTaskbarClick(event: Event): void {
+  const target = event.target as HTMLElement;
+  const close = target.closest<HTMLElement>('[data-task-close]');
+  if (close) {
+    closeCounterMiniWindow(close.dataset.taskClose ?? '');
+    return;
+  }
+  const open = target.closest<HTMLElement>('[data-task-open]');
+  if (open) focusCounterMiniWindow(open.dataset.taskOpen ?? '');
+}
+
+// ---- drawing a panel ----
+
+function rowHtml(panel: CounterPanel, card: CounterCard, row: CounterCard['rows'][number], index: number): string {
+  const editing = panel.editing;
+  const fixed = counterModeFixedRows(panel.version, panel.mode);
+  if (isNoteRow(row)) {
+    return `<div class="cm-row cm-note-row" data-row="${escapeAttr(row.id)}">
+      <textarea class="cm-note" data-note="${escapeAttr(row.id)}" maxlength="${COUNTER_NOTE_MAX}" rows="2" placeholder="备注" aria-label="备注">${escapeHtml(row.text)}</textarea>
+      ${editing ? rowEditButtons(panel, row.id, index, false) : ''}
+    </div>`;
+  }
+  const locked = rowCountLocked(panel.version, panel.mode, row.id);
+  const state = countButtonsState(row, { editing, readOnly: counterReadOnly(), locked });
+  const active = row.id === panel.activeRowId;
+  const builtin = isBuiltinCounterRow(panel.version, panel.mode, row.id);
+  return `<div class="cm-row${active ? ' is-active' : ''}" data-row="${escapeAttr(row.id)}">
+    <span class="cm-row-label"${editing && !builtin && !fixed ? ' data-mini-action="rename-row" title="双击改名"' : ''}>${escapeHtml(row.label)}</span>
+    ${locked ? '' : `<button type="button" class="cm-bump" data-mini-bump="-1" aria-label="减少 ${row.step}"${state.minusDisabled ? ' disabled' : ''}>−</button>`}
+    <span class="cm-count${state.long ? ' is-long' : ''}" data-mini-count="${escapeAttr(row.id)}"${locked ? '' : ' title="双击输入次数"'}>${formatCounterCardCount(row.count)}</span>
+    ${locked ? '' : `<button type="button" class="cm-bump" data-mini-bump="1" aria-label="增加 ${row.step}"${state.plusDisabled ? ' disabled' : ''}>+</button>`}
+    ${locked ? '' : `<span class="cm-step" data-mini-step="${escapeAttr(row.id)}"${editing ? ' title="双击改步长"' : ''}>×${row.step}</span>`}
+    ${editing && !fixed ? rowEditButtons(panel, row.id, index, builtin) : ''}
+  </div>`;
+  void card;
+}
+
+function rowEditButtons(panel: CounterPanel, rowId: string, index: number, builtin: boolean): string {
+  if (counterModeFixedRows(panel.version, panel.mode)) return '';
+  const swapping = panel.swapRowId === rowId;
+  return `<span class="cm-row-edit">
+    ${builtin ? '' : '<button type="button" data-mini-action="delete-row">删除</button>'}
+    <button type="button" data-mini-action="top-row"${index === 0 ? ' disabled' : ''}>置顶</button>
+    <button type="button" data-mini-action="swap-row" class="${swapping ? 'is-picked' : ''}">${swapping ? '取消交换' : '交换'}</button>
+  </span>`;
+}
+
+function imageModeLabel(mode: string): string {
+  return COUNTER_MINI_IMAGE_MODE_LABELS[mode] ?? mode;
+}
+
+function speciesSearchHtml(panel: CounterPanel): string {
+  const state = speciesQueries.get(panel.key) ?? { query: '', limit: 120 };
+  const ids = candidateSpecies(panel.version, panel.mode, panel.regionKey, state.query);
+  const shown = ids.slice(0, state.limit);
+  return `<div class="cm-species">
+    <input type="search" class="cm-species-input" data-mini-species-query placeholder="选择精灵…" value="${escapeAttr(state.query)}" aria-label="选择精灵">
+    <ul class="cm-species-list" data-mini-species-list>${shown.length
+      ? shown.map((id) => `<li><button type="button" data-mini-pick="${id}">#${String(id).padStart(3, '0')} ${escapeHtml(speciesNameZh(id))}</button></li>`).join('')
+      : '<li class="cm-empty">无匹配</li>'}</ul>
+  </div>`;
+}
+
+function regionHtml(panel: CounterPanel): string {
+  const regions = modeRegions(panel.version, panel.mode);
+  if (!regions.length) return '';
+  return `<label class="cm-region">切换区域图鉴
+    <select data-mini-region>
+      <option value="">全部</option>
+      ${regions.map((r) => `<option value="${escapeAttr(r.key)}"${r.key === panel.regionKey ? ' selected' : ''}>${escapeHtml(r.label)}</option>`).join('')}
+    </select></label>`;
+}
+
+function permutationHtml(panel: CounterPanel, card: CounterCard): string {
+  const tracker = trackers.get(panel.key) ?? newPermutationTracker();
+  const combos = card.mmoCombos ?? [];
+  const chosen = wavesChosen(card);
+  const waves = combos.length
+    ? `<p class="cm-waves">第一波宝可梦数 ${card.mmoWave} 只 · 第二波头目数 ${card.mmoWave2} 只</p>`
+    : `<div class="cm-waves">
+        <span>第一波宝可梦数</span>${PERMUTATION_WAVES.map((n) => `<button type="button" data-mmo-wave="${n}" class="${card.mmoWave === n ? 'is-on' : ''}">${n} 只</button>`).join('')}
+        <span>第二波头目数</span>${PERMUTATION_SECOND_WAVES.map((n) => `<button type="button" data-mmo-wave2="${n}" class="${card.mmoWave2 === n ? 'is-on' : ''}">${n} 只</button>`).join('')}
+      </div>`;
+  if (!chosen) return `<div class="cm-mmo">${waves}<p class="cm-hint">${PERMUTATION_NEEDS_WAVES}</p></div>`;
+  const cursor = cursorCombo(card, tracker);
+  const rows = combos.map((c) => `<div class="cm-combo${c.folded ? ' is-folded' : ''}${cursor?.id === c.id ? ' is-cursor' : ''}" data-combo="${escapeAttr(c.id)}">
+      <span class="cm-combo-text">排列组合：${escapeHtml(comboText(c))}</span>
+      <span class="cm-combo-done">${c.done.length}/${permutationLabels(c.tail).length}${comboFull(c) ? ' ✓' : ''}</span>
+      ${c.folded ? '' : `<span class="cm-combo-labels">${permutationLabels(c.tail).map((l) => `<button type="button" data-mmo-label="${escapeAttr(l)}" class="${c.done.includes(l) ? 'is-done' : ''}">${escapeHtml(l)}</button>`).join('')}</span>`}
+      <button type="button" data-mmo-delete aria-label="删除排列组合">×</button>
+    </div>`).join('');
+  const build = tracker.building;
+  const wave = card.mmoWave ?? 9;
+  const builder = build
+    ? `<div class="cm-mmo-build">
+        <span>剩余</span>${[0, 1, 2, 3, 4].map((t) => `<button type="button" data-mmo-tail="${t}" class="${build.tail === t ? 'is-on' : ''}">${t}</button>`).join('')}<span>只 距离法</span>
+        <span class="cm-build-front">${escapeHtml(build.front.join('-') || '—')}</span>
+        ${[1, 2, 3, 4].map((s) => `<button type="button" data-mmo-size="${s}"${sizeAllowed(wave, build, s) ? '' : ' disabled'}>${s}</button>`).join('')}
+        <button type="button" data-mmo-build="back">退格</button>
+        <button type="button" data-mmo-build="ok"${canConfirmBuild(card, build) ? '' : ' disabled'}>确定</button>
+        <button type="button" data-mmo-build="cancel">取消</button>
+      </div>`
+    : `<button type="button" data-mmo-build="new"${combos.length >= COUNTER_MMO_COMBOS_MAX ? ' disabled' : ''}>+ 添加组合</button>`;
+  const quick = quickBarText(card, tracker);
+  const full = allRowsFull(card);
+  const bar = quick
+    ? `<div class="cm-quick"><span>${escapeHtml(quick.row)}</span><span>${escapeHtml(quick.next)}</span><span>${escapeHtml(quick.position)}</span>
+        <span class="cm-quick-keys">上一行 (↑) · 下一行 (↓) · 撤销 (←) · ${full && combos.length < COUNTER_MMO_COMBOS_MAX ? '+ 添加组合' : '勾'} (Space)</span></div>`
+    : `<p class="cm-hint">${PERMUTATION_EMPTY}</p>`;
+  return `<div class="cm-mmo">${waves}${bar}<div class="cm-combos">${rows}</div>${builder}</div>`;
+}
+
+function goalHtml(panel: CounterPanel, card: CounterCard): string {
+  const goal = card.goal ?? {};
+  const duration = goal.duration ?? { value: 0, unit: 'min' as const };
+  const done = !!goal.done;
+  const record = recordButtonText(card);
+  return `<div class="cm-goal">
+    <label>共计用时：<input type="number" min="0" max="999" step="1" data-mini-duration value="${duration.value || ''}" aria-label="共计用时"></label>
+    <button type="button" data-mini-action="duration-unit">${escapeHtml(normalizeCounterGoalDurationUnit(duration.unit))}</button>
+    ${panel.pokemonId !== null ? `<button type="button" class="cm-goal-check${done ? ' is-done' : ''}" data-mini-action="goal" title="${done ? '已达成 · 点击取消' : '未达成 · 点击打钩'}">${done ? '已达成' : '完成'}</button>` : ''}
+    ${done && panel.pokemonId !== null ? `<button type="button" data-mini-action="record" title="${escapeAttr(record.title)}">${record.label}</button>` : ''}
+    ${done ? '' : `<button type="button" data-mini-action="restore" title="${escapeAttr(restoreTitle(card))}"${card.lastReset ? '' : ' disabled'}>恢复</button>
+    <button type="button" data-mini-action="reset">重置</button>`}
+  </div>`;
+}
+
+function oddsButtonHtml(panel: CounterPanel, card: CounterCard): string {
+  const outcome = buildOddsHandover(panel.version, panel.mode, panel.pokemonId, card, speciesNameZh(panel.pokemonId));
+  return outcome.ok
+    ? '<button type="button" data-mini-action="odds">期望</button>'
+    : `<button type="button" disabled title="${escapeAttr(outcome.error)}">期望</button>`;
+}
+
+function editToolsHtml(panel: CounterPanel, card: CounterCard): string {
+  if (counterModeFixedRows(panel.version, panel.mode)) return '';
+  const template = counterTemplate(panel.version, panel.mode);
+  const apply = applyTemplateState(card, template);
+  const flash = templateFlash.get(panel.key);
+  return `<div class="cm-edit-tools">
+    <button type="button" data-mini-action="add-row">添加新行</button>
+    <button type="button" data-mini-action="add-note">添加备注行</button>
+    <button type="button" data-mini-action="save-template" title="${escapeAttr(saveTemplateTitle(panel.version, panel.mode))}">${escapeHtml(flash ?? '保存当前自定义模板')}</button>
+    <button type="button" data-mini-action="apply-template" title="${escapeAttr(apply.title)}"${apply.disabled ? ' disabled' : ''}>添加已保存模板</button>
+  </div>`;
+}
+
+function keyHelpHtml(): string {
+  if (floatingBallAvailable()) return '';
+  return `<details class="cm-keys"><summary>键盘速查</summary><dl>${COUNTER_KEY_HELP.map(([k, v]) => `<dt>${escapeHtml(k)}</dt><dd>${escapeHtml(v)}</dd>`).join('')}</dl><p>${COUNTER_KEY_HELP_STEP_HINT}</p></details>`;
+}
+
+function panelHtml(panel: CounterPanel): string {
+  const card = cardOf(panel) ?? currentCard(panel.version, panel.mode, panel.target);
+  panel.activeRowId = validActiveRow(card, panel.activeRowId);
+  const image = counterCardImage(panel.pokemonId, card);
+  const name = panelName(panel);
+  const mmo = isMmo(panel);
+  const time = goalDurationText(card.goal);
+  return `<header class="cm-head" data-mini-drag>
+      <button type="button" class="cm-thumb" data-mini-action="picture" title="点击切换贴图：${escapeAttr(imageModeLabel(card.imageMode ?? 'default'))}">
+        ${panel.pokemonId === null ? '<span class="cf-blank">?</span>' : image ? `<img src="${escapeAttr(image)}" alt="">` : '<span class="img-placeholder" aria-hidden="true"></span>'}
+      </button>
+      <div class="cm-titles">
+        <h3 class="cm-name" data-mini-action="rename" title="双击改名">${escapeHtml(name)}</h3>
+        <span class="cm-sub">${escapeHtml(counterMiniGameLabel(panel.version))} · ${escapeHtml(counterModeLabel(panel.mode, panel.version))}${time ? ` · ${escapeHtml(time)}` : ''}${panel.regionKey ? ` · ${escapeHtml(regionLabel(panel.regionKey))}` : ''}</span>
+      </div>
+      ${panel.pokemonId !== null ? '<button type="button" data-mini-action="shiny" title="切换闪光贴图">✦</button>' : ''}
+      ${floatingBallAvailable() ? '<button type="button" data-mini-action="ball" title="缩成悬浮球计数">◉</button>' : ''}
+      ${oddsButtonHtml(panel, card)}
+      ${mmo ? '' : `<button type="button" data-mini-action="edit">${panel.editing ? '保存' : '编辑'}</button>`}
+      <button type="button" data-mini-action="minimize" title="最小化 · 收起到底部窗口栏">—</button>
+      <button type="button" data-mini-action="close" aria-label="关闭">×</button>
+    </header>
+    <div class="cm-body">
+      ${panel.pokemonId === null ? speciesSearchHtml(panel) : ''}
+      ${regionHtml(panel)}
+      ${mmo ? permutationHtml(panel, card) : ''}
+      <div class="cm-rows">${card.rows.length ? card.rows.map((r, i) => rowHtml(panel, card, r, i)).join('') : '<p class="cm-empty">还没有计数行</p>'}</div>
+      ${panel.editing ? editToolsHtml(panel, card) : ''}
+      ${goalHtml(panel, card)}
+      ${keyHelpHtml()}
+    </div>`;
+}
+
+function focusedInside(el: HTMLElement): boolean {
+  const active = document.activeElement as HTMLElement | null;
+  if (!active || !el.contains(active)) return false;
+  return active.matches('input:not([type=checkbox]):not([type=radio]), textarea, select, [contenteditable="true"]');
+}
+
+export function rerenderMiniWindowBody(key: string, force = false): void {
+  const panel = counterMiniWindows.get(key);
+  const el = panelElement(key);
+  if (!panel || !el) return;
+  if (!force && focusedInside(el)) {
+    syncCounterMiniWindowRow(key);
+    return;
+  }
+  el.style.left = `${panel.x}px`;
+  el.style.top = `${panel.y}px`;
+  if (panel.z) el.style.zIndex = String(panel.z);
+  el.hidden = panel.minimized;
+  el.innerHTML = panelHtml(panel);
+}
+
+/** Patches the counts of an open panel without redrawing (a field in it has the focus). */
+export function syncCounterMiniWindowRow(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  const el = panelElement(key);
+  const card = panel ? cardOf(panel) : undefined;
+  if (!panel || !el || !card) return;
+  for (const row of card.rows) {
+    if (isNoteRow(row)) continue;
+    const count = el.querySelector<HTMLElement>(`[data-mini-count="${CSS.escape(row.id)}"]`);
+    if (count) count.textContent = formatCounterCardCount(row.count);
+  }
+}
+
+export function rerenderCounterMiniWindowsForTarget(version: string, mode: string, target: number): void {
+  for (const panel of counterMiniWindows.values()) {
+    if (panel.version === version && panel.mode === mode && panel.target === target) {
+      panel.pokemonId = slotPokemon(version, mode, target);
+      rerenderMiniWindowBody(panel.key);
+    }
+  }
+  renderCounterTaskbar();
+}
+
+export function rerenderAllCounterMiniWindows(): void {
+  for (const panel of [...counterMiniWindows.values()]) {
+    const key = counterKey(panel.version, panel.mode, panel.target);
+    const slotGone = panel.target < 0 && !counterState.counterExtraSlots.some((s) => s.version === panel.version && s.mode === panel.mode && s.slotSeq === -panel.target);
+    if (slotGone && !counterState.counterCards[key]) {
+      closeCounterMiniWindow(panel.key);
+      continue;
+    }
+    panel.pokemonId = slotPokemon(panel.version, panel.mode, panel.target);
+    rerenderMiniWindowBody(panel.key);
+  }
+  renderCounterTaskbar();
+}
+
+function bumpAnimation(key: string, rowId: string): void {
+  const el = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-count="${CSS.escape(rowId)}"]`);
+  if (el) {
+    el.classList.remove('is-bump');
+    void el.offsetWidth;
+    el.classList.add('is-bump');
+  }
+  const task = document.querySelector<HTMLElement>(`[data-task-key="${key}"] [data-task-count]`);
+  task?.classList.add('is-bump');
+}
+
+/** After any change of a card: face, panels and taskbar from the stored state. */
+export function redrawCounterCardEverywhere(version: string, mode: string, target: number): void {
+  hooks.face(version, mode, target);
+  rerenderCounterMiniWindowsForTarget(version, mode, target);
+}
+
+// ---- counting ----
+
+export function setMiniWindowActiveRow(key: string, rowId: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel) return;
+  const card = cardOf(panel);
+  panel.activeRowId = validActiveRow(card, rowId);
+  const el = panelElement(key);
+  el?.querySelectorAll('.cm-row.is-active').forEach((r) => r.classList.remove('is-active'));
+  el?.querySelector(`.cm-row[data-row="${CSS.escape(panel.activeRowId)}"]`)?.classList.add('is-active');
+  renderCounterTaskbar();
+}
+
+export function moveActiveCounterMiniRow(delta: 1 | -1): void {
+  const panel = counterMiniWindows.get(counterMiniActive.activeKey);
+  if (!panel) return;
+  if (isMmo(panel)) {
+    const card = cardOf(panel);
+    if (!card) return;
+    trackers.set(panel.key, moveCursor(card, trackers.get(panel.key) ?? newPermutationTracker(), delta));
+    rerenderMiniWindowBody(panel.key);
+    return;
+  }
+  const card = cardOf(panel) ?? currentCard(panel.version, panel.mode, panel.target);
+  setMiniWindowActiveRow(panel.key, movedActiveRow(card, panel.activeRowId, delta));
+}
+
+export function bumpMiniWindowRow(key: string, rowId: string, direction: 1 | -1): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel || panel.editing || counterReadOnly()) return;
+  if (panel.pokemonId === null) {
+    showToast('先选好精灵才能计数', 'info');
+    return;
+  }
+  const outcome = bumpCounterRow(panel.version, panel.mode, panel.target, rowId, direction);
+  if (outcome === 'unchanged') return;
+  redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
+  if (outcome === 'saved') bumpAnimation(key, rowId);
+}
+
+export function bumpActiveCounterMiniWindow(direction: 1 | -1): void {
+  const panel = counterMiniWindows.get(counterMiniActive.activeKey);
+  if (!panel) return;
+  if (isMmo(panel)) {
+    permutationKey(panel, direction);
+    return;
+  }
+  bumpMiniWindowRow(panel.key, panel.activeRowId, direction);
+}
+
+function permutationKey(panel: CounterPanel, direction: 1 | -1): void {
+  if (counterReadOnly()) return;
+  const card = cardOf(panel);
+  if (!card) return;
+  const tracker = trackers.get(panel.key) ?? newPermutationTracker();
+  if (direction === 1 && allRowsFull(card) && (card.mmoCombos ?? []).length < COUNTER_MMO_COMBOS_MAX) {
+    trackers.set(panel.key, { ...tracker, building: { tail: 0, front: [] } });
+    rerenderMiniWindowBody(panel.key);
+    return;
+  }
+  const step = direction === 1 ? tickPermutation(card, tracker) : undoPermutation(card, tracker);
+  applyTrackerStep(panel, step);
+}
+
+function applyTrackerStep(panel: CounterPanel, step: { card: CounterCard; tracker: PermutationTracker } | null): void {
+  if (!step) return;
+  const outcome = commitCounterCard(panel.version, panel.mode, panel.target, step.card);
+  if (outcome === 'saved') trackers.set(panel.key, step.tracker);
+  redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
+}
+
+export function counterKeyPlus(): void {
+  bumpActiveCounterMiniWindow(1);
+}
+
+export function counterKeyMinus(): void {
+  bumpActiveCounterMiniWindow(-1);
+}
+
+export function counterKeyRow(delta: 1 | -1): void {
+  moveActiveCounterMiniRow(delta);
+}
+
+// ---- inline fields ----
+
+function inlineField(anchor: HTMLElement, value: string, maxLength: number, numeric: boolean, save: (text: string) => void): void {
+  const input = document.createElement('input');
+  input.type = 'text';
+  input.className = 'cm-inline-input';
+  input.value = value;
+  input.maxLength = maxLength;
+  if (numeric) input.inputMode = 'numeric';
+  let finished = false;
+  const finish = (commit: boolean) => {
+    if (finished) return;
+    finished = true;
+    if (commit) save(input.value);
+    else anchor.hidden = false;
+    input.remove();
+    anchor.hidden = false;
+  };
+  input.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      finish(true);
+    } else if (event.key === 'Escape') {
+      event.preventDefault();
+      event.stopPropagation();
+      finish(false);
+    }
+    event.stopPropagation();
+  });
+  if (numeric) input.addEventListener('input', () => {
+    input.value = input.value.replace(/\D/g, '').slice(0, maxLength);
+  });
+  input.addEventListener('blur', () => finish(true));
+  anchor.hidden = true;
+  anchor.insertAdjacentElement('afterend', input);
+  input.focus();
+  input.select();
+}
+
+export function startCounterMiniCountEdit(key: string, rowId: string): void {
+  const panel = counterMiniWindows.get(key);
+  const anchor = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-count="${CSS.escape(rowId)}"]`);
+  const row = panel ? (cardOf(panel)?.rows.find((r) => r.id === rowId) as CounterCountRow | undefined) : undefined;
+  if (!panel || !anchor || !row || isNoteRow(row) || rowCountLocked(panel.version, panel.mode, rowId) || counterReadOnly()) return;
+  inlineField(anchor, String(row.count), 5, true, (text) => {
+    const value = parseCountInput(text);
+    if (value !== null) setCounterRowCount(panel.version, panel.mode, panel.target, rowId, value);
+    redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
+  });
+}
+
+export function startCounterMiniStepEdit(key: string, rowId: string): void {
+  const panel = counterMiniWindows.get(key);
+  const anchor = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-step="${CSS.escape(rowId)}"]`);
+  const row = panel ? (cardOf(panel)?.rows.find((r) => r.id === rowId) as CounterCountRow | undefined) : undefined;
+  if (!panel || !panel.editing || !anchor || !row || isNoteRow(row)) return;
+  inlineField(anchor, String(row.step), 3, true, (text) => {
+    const value = parseStepInput(text);
+    if (value !== null) setCounterRowStep(panel.version, panel.mode, panel.target, rowId, value);
+    redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
+  });
+}
+
+function refuseBlocked(text: string): boolean {
+  if (!containsBlockedWord(text)) return false;
+  showToast(blockedTextMessage('保存失败'), 'danger');
+  return true;
+}
+
+function runEdit(panel: CounterPanel, edit: Parameters<typeof editCounterCard>[3]): boolean {
+  const refusal = editCounterCard(panel.version, panel.mode, panel.target, edit);
+  if (refusal && !refusal.startsWith('计数存档')) showToast(refusal, 'info');
+  redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
+  return !refusal;
+}
+
+/** Renames the card (6 characters) from a panel or a card face. */
+export function startCounterCardRename(anchor: HTMLElement, version: string, mode: string, target: number): void {
+  const card = counterState.counterCards[counterKey(version, mode, target)];
+  inlineField(anchor, card?.cardName ?? '', 6, false, (text) => {
+    if (refuseBlocked(text)) return;
+    editCounterCard(version, mode, target, renameCard(text));
+    redrawCounterCardEverywhere(version, mode, target);
+  });
+}
+
+export function miniWindowStartRename(key: string, rowId?: string): void {
+  const panel = counterMiniWindows.get(key);
+  const el = panelElement(key);
+  if (!panel || !el) return;
+  if (!rowId) {
+    const anchor = el.querySelector<HTMLElement>('.cm-name');
+    if (anchor) startCounterCardRename(anchor, panel.version, panel.mode, panel.target);
+    return;
+  }
+  const anchor = el.querySelector<HTMLElement>(`.cm-row[data-row="${CSS.escape(rowId)}"] .cm-row-label`);
+  const row = cardOf(panel)?.rows.find((r) => r.id === rowId);
+  if (!anchor || !row || isNoteRow(row)) return;
+  inlineField(anchor, row.label, 4, false, (text) => {
+    if (refuseBlocked(text)) return;
+    runEdit(panel, renameFreeRow(rowId, text));
+  });
+}
+
+// ---- edit mode ----
+
+export function toggleCounterMiniEditMode(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel || counterModeFixedRows(panel.version, panel.mode)) return;
+  panel.editing = !panel.editing;
+  panel.swapRowId = '';
+  rerenderMiniWindowBody(key, true);
+}
+
+export function miniWindowAddRow(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (panel) runEdit(panel, addFreeRow());
+}
+
+export function miniWindowAddNoteRow(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel) return;
+  if (runEdit(panel, addNoteRow())) {
+    const notes = panelElement(key)?.querySelectorAll<HTMLTextAreaElement>('.cm-note');
+    notes?.[notes.length - 1]?.focus();
+  }
+}
+
+export function miniWindowDeleteRow(key: string, rowId: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (panel) runEdit(panel, deleteFreeRow(rowId));
+}
+
+export function miniWindowMoveRowToTop(key: string, rowId: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (panel) runEdit(panel, moveRowToTop(rowId));
+}
+
+export function miniWindowSwapRow(key: string, rowId: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel) return;
+  if (!panel.swapRowId || panel.swapRowId === rowId) {
+    panel.swapRowId = panel.swapRowId === rowId ? '' : rowId;
+    rerenderMiniWindowBody(key, true);
+    return;
+  }
+  const first = panel.swapRowId;
+  panel.swapRowId = '';
+  runEdit(panel, swapRows(first, rowId));
+}
+
+function saveNote(panel: CounterPanel, rowId: string, text: string): void {
+  if (refuseBlocked(text)) return;
+  const refusal = editCounterCard(panel.version, panel.mode, panel.target, setNoteText(rowId, text));
+  if (refusal) showToast('保存失败', 'danger');
+  hooks.face(panel.version, panel.mode, panel.target);
+}
+
+export function miniWindowSaveTemplate(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  const card = panel ? cardOf(panel) : undefined;
+  if (!panel || !card) return;
+  const labels = templateLabelsOf(card, panel.version, panel.mode);
+  if (!saveCounterTemplate(labels, panel.version, panel.mode)) return;
+  templateFlash.set(key, templateSavedFlash(labels.length));
+  rerenderMiniWindowBody(key, true);
+  setTimeout(() => {
+    templateFlash.delete(key);
+    rerenderMiniWindowBody(key);
+  }, 1400);
+}
+
+export function miniWindowApplySavedTemplate(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel) return;
+  const template = counterTemplate(panel.version, panel.mode);
+  changeCounterCard(panel.version, panel.mode, panel.target, (card) => appliedTemplate(card, panel.version, panel.mode, template, counterNow()));
+}
+
+export function miniWindowReset(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (panel) void resetCounterCard(panel.version, panel.mode, panel.target);
+}
+
+export function miniWindowRestore(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (panel) restoreCounterCard(panel.version, panel.mode, panel.target);
+}
+
+// ---- species, place and picture ----
+
+export function retargetCounterMiniWindow(key: string, pokemonId: number): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel || panel.target > 0) return;
+  const seq = -panel.target;
+  const previousMode = counterState.counterMode;
+  const previousVersion = counterState.counterVersion;
+  // The store assigns within the board's current game and mode.
+  counterState.counterVersion = panel.version;
+  counterState.counterMode = panel.mode;
+  const ok = assignCounterSlotPokemon(seq, pokemonId);
+  counterState.counterVersion = previousVersion;
+  counterState.counterMode = previousMode;
+  if (!ok) return;
+  panel.pokemonId = pokemonId;
+  const card = cardOf(panel);
+  if (card?.outbreakActivity && panel.regionKey) {
+    // An event the species is not part of is cleared with the species change.
+    changeCounterCard(panel.version, panel.mode, panel.target, (c) => {
+      const next = { ...c };
+      delete next.outbreakActivity;
+      return next;
+    });
+  }
+  speciesQueries.delete(key);
+  rerenderMiniWindowBody(key, true);
+  hooks.board();
+}
+
+export function changeCounterMiniRegion(key: string, regionKey: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel) return;
+  panel.regionKey = regionKey;
+  changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
+    const next = { ...card };
+    if (regionKey) next.regionKey = regionKey;
+    else delete next.regionKey;
+    if (regionKey !== 'grp_sv_dalianghuodong') delete next.outbreakActivity;
+    return next;
+  });
+}
+
+export function setCounterMiniImage(key: string, imageMode: string, formIndex?: number): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel || !COUNTER_MINI_IMAGE_MODES.includes(imageMode)) return;
+  panel.imageMode = imageMode;
+  if (formIndex !== undefined) panel.formIndex = formIndex;
+  changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
+    const next = { ...card, imageMode };
+    if (formIndex !== undefined) {
+      if (formIndex > 0) next.formIndex = formIndex;
+      else delete next.formIndex;
+    }
+    return next;
+  });
+}
+
+export function cycleCounterMiniImage(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  const card = panel ? cardOf(panel) : undefined;
+  if (!panel || panel.pokemonId === null) return;
+  const modes = COUNTER_MINI_IMAGE_MODES;
+  const index = modes.indexOf(card?.imageMode ?? 'default');
+  setCounterMiniImage(key, modes[(index + 1) % modes.length]);
+}
+
+export function toggleCounterMiniShiny(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel) return;
+  const swap: Record<string, string> = { default: 'shiny', shiny: 'default', home_default: 'home_shiny', home_shiny: 'home_default', sprite: 'shiny' };
+  setCounterMiniImage(key, swap[cardOf(panel)?.imageMode ?? 'default'] ?? 'shiny');
+}
+
+// ---- dragging ----
+
+export function startCounterMiniWindowDrag(key: string, event: PointerEvent): void {
+  const panel = counterMiniWindows.get(key);
+  const el = panelElement(key);
+  if (!panel || !el) return;
+  const startX = event.clientX - panel.x;
+  const startY = event.clientY - panel.y;
+  const size = { width: el.offsetWidth || 380, height: el.offsetHeight || 520 };
+  const move = (e: PointerEvent) => {
+    const pos = clampPanelPosition({ x: e.clientX - startX, y: e.clientY - startY }, area(), size);
+    panel.x = pos.x;
+    panel.y = pos.y;
+    el.style.left = `${pos.x}px`;
+    el.style.top = `${pos.y}px`;
+  };
+  const up = () => {
+    window.removeEventListener('pointermove', move);
+    window.removeEventListener('pointerup', up);
+  };
+  window.addEventListener('pointermove', move);
+  window.addEventListener('pointerup', up);
+}
+
+// ---- the layer's one set of handlers ----
+
+function panelOf(target: HTMLElement): CounterPanel | null {
+  const key = target.closest<HTMLElement>('.counter-mini')?.dataset.panelKey ?? '';
+  return counterMiniWindows.get(key) ?? null;
+}
+
+function onLayerClick(event: MouseEvent): void {
+  const target = event.target as HTMLElement;
+  const panel = panelOf(target);
+  if (!panel) return;
+  const rowEl = target.closest<HTMLElement>('.cm-row');
+  const rowId = rowEl?.dataset.row ?? '';
+  const bump = target.closest<HTMLElement>('[data-mini-bump]');
+  if (bump) {
+    if (rowId) setMiniWindowActiveRow(panel.key, rowId);
+    bumpMiniWindowRow(panel.key, rowId, bump.dataset.miniBump === '-1' ? -1 : 1);
+    return;
+  }
+  const pick = target.closest<HTMLElement>('[data-mini-pick]');
+  if (pick) {
+    retargetCounterMiniWindow(panel.key, Number(pick.dataset.miniPick));
+    return;
+  }
+  if (handlePermutationClick(panel, target)) return;
+  const action = target.closest<HTMLElement>('[data-mini-action]')?.dataset.miniAction;
+  switch (action) {
+    case 'close': return closeCounterMiniWindow(panel.key);
+    case 'minimize': return minimizeCounterMiniWindow(panel.key);
+    case 'edit': return toggleCounterMiniEditMode(panel.key);
+    case 'add-row': return miniWindowAddRow(panel.key);
+    case 'add-note': return miniWindowAddNoteRow(panel.key);
+    case 'delete-row': return miniWindowDeleteRow(panel.key, rowId);
+    case 'top-row': return miniWindowMoveRowToTop(panel.key, rowId);
+    case 'swap-row': return miniWindowSwapRow(panel.key, rowId);
+    case 'save-template': return miniWindowSaveTemplate(panel.key);
+    case 'apply-template': return miniWindowApplySavedTemplate(panel.key);
+    case 'reset': return miniWindowReset(panel.key);
+    case 'restore': return miniWindowRestore(panel.key);
+    case 'goal': {
+      void toggleCounterGoalDone(panel.version, panel.mode, panel.target);
+      return;
+    }
+    case 'record': return hooks.openRecord(panel.version, panel.mode, panel.target);
+    case 'picture': return cycleCounterMiniImage(panel.key);
+    case 'shiny': return toggleCounterMiniShiny(panel.key);
+    case 'ball': return hooks.ballEntry?.(panel.key);
+    case 'duration-unit': {
+      changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
+        const goal = { ...(card.goal ?? {}) };
+        const value = goal.duration?.value ?? 0;
+        const unit = nextCounterGoalDurationUnit(goal.duration?.unit);
+        goal.duration = { value, unit };
+        return { ...card, goal };
+      });
+      return;
+    }
+    case 'odds': {
+      const card = cardOf(panel);
+      const outcome = buildOddsHandover(panel.version, panel.mode, panel.pokemonId, card, speciesNameZh(panel.pokemonId));
+      if (outcome.ok) openToolWithHandover(outcome.toolKey, outcome.handover);
+      else showToast(outcome.error, 'info');
+      return;
+    }
+    default:
+      if (rowId && !target.closest('button, textarea, input, select')) setMiniWindowActiveRow(panel.key, rowId);
+  }
+}
+
+function handlePermutationClick(panel: CounterPanel, target: HTMLElement): boolean {
+  const card = cardOf(panel);
+  if (!card || !isMmo(panel)) return false;
+  const tracker = trackers.get(panel.key) ?? newPermutationTracker();
+  const wave = target.closest<HTMLElement>('[data-mmo-wave]');
+  const wave2 = target.closest<HTMLElement>('[data-mmo-wave2]');
+  if (wave || wave2) {
+    changeCounterCard(panel.version, panel.mode, panel.target, (c) =>
+      setWaves(c, wave ? Number(wave.dataset.mmoWave) : undefined, wave2 ? Number(wave2.dataset.mmoWave2) : undefined));
+    return true;
+  }
+  const comboId = target.closest<HTMLElement>('[data-combo]')?.dataset.combo ?? '';
+  const label = target.closest<HTMLElement>('[data-mmo-label]');
+  if (label && comboId) {
+    applyTrackerStep(panel, togglePermutationLabel(card, tracker, comboId, label.dataset.mmoLabel ?? ''));
+    return true;
+  }
+  if (target.closest('[data-mmo-delete]') && comboId) {
+    const combo = card.mmoCombos?.find((c) => c.id === comboId);
+    if (combo) {
+      void confirmDialog({ title: '删除排列组合', message: deleteComboMessage(combo), confirmText: '删除', tone: 'danger' }).then((ok) => {
+        const fresh = cardOf(panel);
+        if (ok && fresh) applyTrackerStep(panel, deleteCombo(fresh, trackers.get(panel.key) ?? newPermutationTracker(), comboId));
+      });
+    }
+    return true;
+  }
+  const wavesize = card.mmoWave ?? 9;
+  const tail = target.closest<HTMLElement>('[data-mmo-tail]');
+  const size = target.closest<HTMLElement>('[data-mmo-size]');
+  const build = target.closest<HTMLElement>('[data-mmo-build]')?.dataset.mmoBuild;
+  if (tail && tracker.building) tracker.building = setBuildTail(wavesize, tracker.building, Number(tail.dataset.mmoTail));
+  else if (size && tracker.building) tracker.building = addBuildSize(wavesize, tracker.building, Number(size.dataset.mmoSize));
+  else if (build === 'new') tracker.building = { tail: 0, front: [] };
+  else if (build === 'back' && tracker.building) tracker.building = backspaceBuild(tracker.building);
+  else if (build === 'cancel') tracker.building = null;
+  else if (build === 'ok' && tracker.building) {
+    const next = confirmBuild(card, tracker.building, generatedId('m-', '-'));
+    if (next && commitCounterCard(panel.version, panel.mode, panel.target, next) === 'saved') tracker.building = null;
+    redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
+    return true;
+  } else return false;
+  trackers.set(panel.key, tracker);
+  rerenderMiniWindowBody(panel.key, true);
+  return true;
+}
+
+function onLayerDblClick(event: MouseEvent): void {
+  const target = event.target as HTMLElement;
+  const panel = panelOf(target);
+  if (!panel) return;
+  const rowId = target.closest<HTMLElement>('.cm-row')?.dataset.row ?? '';
+  if (target.closest('[data-mini-count]')) return startCounterMiniCountEdit(panel.key, rowId);
+  if (target.closest('[data-mini-step]')) return startCounterMiniStepEdit(panel.key, rowId);
+  const action = target.closest<HTMLElement>('[data-mini-action]')?.dataset.miniAction;
+  if (action === 'rename') return miniWindowStartRename(panel.key);
+  if (action === 'rename-row') return miniWindowStartRename(panel.key, rowId);
+}
+
+function onLayerChange(event: Event): void {
+  const target = event.target as HTMLElement;
+  const panel = panelOf(target);
+  if (!panel) return;
+  if (target instanceof HTMLTextAreaElement && target.dataset.note) return saveNote(panel, target.dataset.note, target.value);
+  if (target instanceof HTMLSelectElement && target.dataset.miniRegion !== undefined) return changeCounterMiniRegion(panel.key, target.value);
+  if (target instanceof HTMLInputElement && target.dataset.miniDuration !== undefined) {
+    const value = Math.max(0, Math.min(999, Math.floor(Number(target.value) || 0)));
+    changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
+      const goal = { ...(card.goal ?? {}) };
+      const unit = normalizeCounterGoalDurationUnit(goal.duration?.unit);
+      if (value > 0 || unit !== 'min') goal.duration = { value, unit };
+      else delete goal.duration;
+      return { ...card, goal };
+    });
+  }
+}
+
+function onLayerInput(event: Event): void {
+  const target = event.target as HTMLElement;
+  const panel = panelOf(target);
+  if (!panel || !(target instanceof HTMLInputElement) || target.dataset.miniSpeciesQuery === undefined) return;
+  speciesQueries.set(panel.key, { query: target.value, limit: 120 });
+  const list = panelElement(panel.key)?.querySelector<HTMLElement>('[data-mini-species-list]');
+  if (!list) return;
+  const holder = document.createElement('div');
+  holder.innerHTML = speciesSearchHtml(panel);
+  const fresh = holder.querySelector('[data-mini-species-list]');
+  if (fresh) list.replaceWith(fresh);
+}
+
+function onLayerScroll(event: Event): void {
+  const list = event.target as HTMLElement;
+  if (!list.matches?.('[data-mini-species-list]')) return;
+  const panel = panelOf(list);
+  if (!panel) return;
+  if (list.scrollHeight - list.scrollTop - list.clientHeight > 120) return;
+  const state = speciesQueries.get(panel.key) ?? { query: '', limit: 120 };
+  state.limit += 120;
+  speciesQueries.set(panel.key, state);
+  const top = list.scrollTop;
+  const holder = document.createElement('div');
+  holder.innerHTML = speciesSearchHtml(panel);
+  const fresh = holder.querySelector<HTMLElement>('[data-mini-species-list]');
+  if (fresh) {
+    list.replaceWith(fresh);
+    fresh.scrollTop = top;
+  }
+}
+
+function onLayerPointerDown(event: PointerEvent): void {
+  const target = event.target as HTMLElement;
+  const panel = panelOf(target);
+  if (!panel) return;
+  if (counterMiniActive.activeKey !== panel.key || counterMiniActive.idle) focusCounterMiniWindow(panel.key);
+  if (target.closest('[data-mini-drag]') && !target.closest('button, input, select, textarea')) startCounterMiniWindowDrag(panel.key, event);
+}
+
+function bindLayer(el: HTMLElement): void {
+  el.addEventListener('click', onLayerClick);
+  el.addEventListener('dblclick', onLayerDblClick);
+  el.addEventListener('change', onLayerChange);
+  el.addEventListener('input', onLayerInput);
+  el.addEventListener('scroll', onLayerScroll, true);
+  el.addEventListener('pointerdown', onLayerPointerDown);
+}
+
+/** A press outside every counter element makes the board idle until a panel is clicked. */
+export function bindCounterIdle(doc: Document = document): void {
+  doc.addEventListener('pointerdown', (event) => {
+    const target = event.target as HTMLElement | null;
+    if (target?.closest?.('.counter-mini, .counter-face, .counter-taskbar, .toast-stack, #confirmDialog, .counter-record')) return;
+    counterMiniActive.idle = true;
+  }, true);
+}
+
+/** Test hook: closes every panel. */
+export function resetCounterPanelsForTests(): void {
+  for (const key of [...counterMiniWindows.keys()]) closeCounterMiniWindow(key);
+  counterMiniActive.activeKey = '';
+  counterMiniActive.idle = false;
+  panelSeq = 0;
+}
