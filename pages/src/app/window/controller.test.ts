@@ -206,3 +206,29 @@ describe('full screen', () => {
     expect(document.getElementById('appFullscreenButton')).toBeNull();
   });
 });
+
+describe('font changes', () => {
+  it('re-chooses the layout once, without answering its own announcement', async () => {
+    const { saveFontStyle } = await import('../../shared/state/font-style');
+    fake.monitor = { x: 0, y: 0, width: 1366, height: 768, scaleFactor: 1 };
+    fake.visible = true;
+    fake.fullscreen = true;
+    fake.inner = { width: 1366, height: 768 };
+    const c = new WindowController(fake);
+    const listener = () => void c.onFontStyleChanged();
+    window.addEventListener('carvelle:font-style-change', listener);
+    try {
+      await c.setupDisplay();
+      const monitorReads = fake.calls.filter((x) => x.command === 'window_current_monitor').length;
+      expect(c.resolutionMenu()?.choices.map((x) => x.key)).toEqual(['auto']);
+      saveFontStyle('normal');
+      await vi.waitFor(() => expect(fake.argsOf('webview_set_zoom')).toHaveLength(1));
+      await new Promise((r) => setTimeout(r, 100));
+      expect(fake.argsOf('webview_set_zoom')).toEqual([{ factor: 1366 / 1552 }]);
+      expect(fake.calls.filter((x) => x.command === 'window_current_monitor').length).toBe(monitorReads);
+      expect(c.resolutionMenu()?.choices.map((x) => x.key)).toEqual(['auto', '1366x768', '1280x720']);
+    } finally {
+      window.removeEventListener('carvelle:font-style-change', listener);
+    }
+  });
+});

@@ -2,7 +2,7 @@
 // the small login window and the way back, full screen, the chosen layout
 // resolution, the windowed appearance, and the close path.
 import { FONT_AUTO_STORAGE_KEY, RESOLUTION_STORAGE_KEY, readGlobal, removeGlobal, writeGlobal } from '../../shared/storage';
-import { applyFontStyle, readFontStyle } from '../../shared/state/font-style';
+import { applyFontStyle, currentEffectiveFontStyle, readFontStyle } from '../../shared/state/font-style';
 import { resolveFullscreen, type FullscreenRequest } from './fullscreen';
 import {
   automaticFont,
@@ -35,6 +35,8 @@ interface DisplayState {
   scale: number;
   choices: ResolutionChoice[];
   chosen: ResolutionChoice;
+  /** Whether the choices were made for the pixel font. */
+  pixel: boolean;
 }
 
 const START_WAIT_MS = 2500;
@@ -87,6 +89,7 @@ export class WindowController {
   private startCondition: Promise<void> | null = null;
   private displayReady: Promise<void> | null = null;
   private readonly missingCommands = new Set<string>();
+  private applyingFont = false;
 
   constructor(
     private readonly host: WindowHost,
@@ -238,19 +241,37 @@ export class WindowController {
       const size = { width: monitor.width, height: monitor.height };
       const scale = monitor.scaleFactor;
       const autoFont = automaticFont(size, scale);
+      let autoChanged = false;
       try {
-        if (readGlobal(FONT_AUTO_STORAGE_KEY) !== autoFont) writeGlobal(FONT_AUTO_STORAGE_KEY, autoFont);
+        if (readGlobal(FONT_AUTO_STORAGE_KEY) !== autoFont) {
+          writeGlobal(FONT_AUTO_STORAGE_KEY, autoFont);
+          autoChanged = true;
+        }
       } catch (error) {
         warn('[display] 自动字体保存失败', error);
       }
-      const effective = applyFontStyle(this.root);
-      const choices = resolutionChoices(size, scale, effective === 'pixel');
-      const chosen = chooseResolution(choices, readGlobal(RESOLUTION_STORAGE_KEY));
-      this.display = { monitor, scale, choices, chosen };
-      this.renderFontHint();
+      if (autoChanged) {
+        // Applying the font announces it; this controller's own listener must not answer that.
+        this.applyingFont = true;
+        try {
+          applyFontStyle(this.root);
+        } finally {
+          this.applyingFont = false;
+        }
+      }
+      this.buildChoices(monitor);
     };
     this.displayReady = run().catch((error) => warn('[display] 读取屏幕信息失败', error));
     return this.displayReady;
+  }
+
+  private buildChoices(monitor: MonitorInfo): void {
+    const size = { width: monitor.width, height: monitor.height };
+    const pixel = currentEffectiveFontStyle() === 'pixel';
+    const choices = resolutionChoices(size, monitor.scaleFactor, pixel);
+    const chosen = chooseResolution(choices, readGlobal(RESOLUTION_STORAGE_KEY));
+    this.display = { monitor, scale: monitor.scaleFactor, choices, chosen, pixel };
+    this.renderFontHint();
   }
 
   /** The hint under the font row (the settings panel names it either way). */
@@ -280,10 +301,18 @@ export class WindowController {
     return true;
   }
 
-  /** The font choice changed: new choices (pixel scales or not), then apply. */
+  /** The font choice changed: new choices (pixel scales or not), applied when the target moved. */
   async onFontStyleChanged(): Promise<void> {
-    await this.setupDisplay();
-    await this.applyLayoutResolution().catch((error) => warn('[display] 恢复分辨率失败', error));
+    const d = this.display;
+    if (this.applyingFont || !d) return;
+    this.renderFontHint();
+    if ((currentEffectiveFontStyle() === 'pixel') === d.pixel) return;
+    const before = d.chosen.target;
+    this.buildChoices(d.monitor);
+    const after = this.display?.chosen.target;
+    if (after && (after.width !== before.width || after.height !== before.height)) {
+      await this.applyLayoutResolution().catch((error) => warn('[display] 恢复分辨率失败', error));
+    }
   }
 
   applyLayoutResolution(): Promise<void> {
