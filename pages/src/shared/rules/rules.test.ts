@@ -68,6 +68,9 @@ describe('card versions and sub-dexes', () => {
   ])('%s accepts species %s: %s', (version, id, accepted) => {
     expect(versionAcceptsSpecies(cardVersion(version), id, dexes)).toBe(accepted);
   });
+  it('accepts every species when the regional dex data is missing', () => {
+    expect(versionAcceptsSpecies(cardVersion('sv'), 810, new Map())).toBe(true);
+  });
   it('orders sub-dexes as regional dexes, national group, then extra groups; empty groups are left out', () => {
     setOutbreakSpecies([]);
     expect(versionSubDexes(cardVersion('sv'), dexes).map((d) => d.label)).toEqual(['帕底亚图鉴', '北上乡图鉴', '蓝盘图鉴', '蓝乐活神兽', '最强', '其他', '配信']);

@@ -211,6 +211,8 @@ export function versionAcceptsSpecies(version: CardVersion | null, speciesId: nu
   if (!version) return true;
   if (version.nationalMax !== null) return speciesId >= 1 && speciesId <= version.nationalMax;
   if (version.key === 'go' || version.key === 'home') return true;
+  // Without the regional dex data nothing can be ruled out.
+  if (version.regionalDexes.every((key) => !dexes.get(key)?.size)) return true;
   return [...version.regionalDexes, ...version.extraGroups].some((key) => subDexSpecies(key, dexes).has(speciesId));
 }
 
