@@ -39,18 +39,38 @@ function showIndexFailure(error: unknown): void {
   if (loadMore) loadMore.hidden = true;
 }
 
+const SKELETON_CARDS = 12;
+
+/** Placeholder cards in the Pokédex grid while the datasets load. */
+function showPokedexSkeleton(): void {
+  const body = document.querySelector<HTMLElement>('#pokedexContent [data-view-body]');
+  if (!body || body.querySelector('.skeleton-grid')) return;
+  const grid = document.createElement('div');
+  grid.className = 'skeleton-grid';
+  grid.setAttribute('aria-hidden', 'true');
+  for (let i = 0; i < SKELETON_CARDS; i += 1) grid.appendChild(document.createElement('div')).className = 'skeleton-card';
+  body.prepend(grid);
+}
+
+function removePokedexSkeleton(): void {
+  document.querySelector('#pokedexContent .skeleton-grid')?.remove();
+}
+
 async function mainDataLoad(): Promise<void> {
   setSplashStage('读取数据…', 0.08);
   applyAppearance();
+  showPokedexSkeleton();
   const saved = readSavedActiveView();
   if (saved && saved !== activeView()) switchView(saved);
   try {
     await loadStartupData();
   } catch (error) {
     console.warn('[data] 图鉴索引读取失败', error);
+    removePokedexSkeleton();
     showIndexFailure(error);
     return;
   }
+  removePokedexSkeleton();
   setSplashStage('整理图鉴…', 0.4);
   setSplashStage('整理卡片…', 0.55);
   await runStartupTasks('after-login');
@@ -100,8 +120,7 @@ export async function startShell(): Promise<void> {
     restoredCount = hasUserData() ? 0 : await restoreUserData();
   }, 'before-login');
   await runStartupTasks('before-login');
-  await passLoginGate();
+  await passLoginGate(() => showPendingNotices());
   unlock();
-  showPendingNotices();
   await mainDataLoad();
 }

@@ -45,17 +45,22 @@ export async function runStartupTasks(phase: StartupPhase): Promise<string[]> {
   return failed;
 }
 
-/** Resolves once a profile is logged in: at once when there is no gate or it is open. */
-export function passLoginGate(): Promise<void> {
+/**
+ * Resolves once a profile is logged in: at once when there is no gate or it is
+ * open. onDecided runs when the gate has unlocked or shown the login overlay.
+ */
+export function passLoginGate(onDecided: () => void = () => {}): Promise<void> {
   const current = gate;
-  if (!current) return Promise.resolve();
-  let open = false;
+  let open = !current;
   try {
-    open = current.isLoggedIn();
+    open = open || !!current?.isLoggedIn();
   } catch (error) {
     console.warn('[startup] 登录状态读取失败', error);
   }
-  if (open) return Promise.resolve();
+  if (open || !current) {
+    onDecided();
+    return Promise.resolve();
+  }
   return new Promise<void>((resolve) => {
     let done = false;
     current.show(() => {
@@ -63,6 +68,7 @@ export function passLoginGate(): Promise<void> {
       done = true;
       resolve();
     });
+    onDecided();
   });
 }
 

@@ -68,3 +68,20 @@ describe('start-up batch', () => {
     await expect(loadStartupData()).rejects.toThrow(message);
   });
 });
+
+describe('evolution families without chain ids in the index', () => {
+  it('takes them from the profiles fetched with the batch', async () => {
+    const { resetLazyLoadersForTests } = await import('../../src/shared/data/lazy');
+    resetLazyLoadersForTests();
+    const { readFileSync } = await import('node:fs');
+    const { join } = await import('node:path');
+    const index = JSON.parse(readFileSync(join(__dirname, '../fixtures/data/pokedex/pokedex_index.json'), 'utf8'));
+    for (const record of index) delete record.evolution_chain;
+    const fetch = fixtureFetch({ 'pokedex/pokedex_index.json': () => new Response(JSON.stringify(index)) });
+    configureFetch(fetch);
+    await loadStartupData();
+    expect(evolutionFamilyOf(26)).toEqual([25, 26, 172]);
+    expect(evolutionFamilyOf(669)).toEqual([669]);
+    expect(fetch.calls.filter((c) => c.endsWith('pokemon_profiles.json'))).toHaveLength(1);
+  });
+});

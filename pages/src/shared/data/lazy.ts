@@ -72,6 +72,14 @@ export function lazyLoader<T>(load: () => Promise<T>, isLoaded: (value: T) => bo
 
 const hasKeys = (value: unknown) => !!value && typeof value === 'object' && Object.keys(value as object).length > 0;
 
+/** The evolution chain id of each species, from the profiles. */
+export function chainLookup(profileData: Pick<PokemonProfiles, 'species'>): (id: number) => number | undefined {
+  return (id) => {
+    const chain = profileData.species?.[String(id)]?.chain;
+    return typeof chain === 'number' ? chain : undefined;
+  };
+}
+
 const EMPTY_PROFILES: PokemonProfiles = { abilities: {}, species: {}, pokemon: {}, evolution: {} };
 
 const profiles = lazyLoader(async () => {
@@ -80,12 +88,7 @@ const profiles = lazyLoader(async () => {
     softFetch<HeldItemsByPokemon>(EXTRA_DATASETS.heldItems, { pokemon: {} }),
   ]);
   const loaded = hasKeys(profileData?.species);
-  if (loaded) {
-    refineEvolutionFamilies((id) => {
-      const chain = profileData.species[String(id)]?.chain;
-      return typeof chain === 'number' ? chain : undefined;
-    });
-  }
+  if (loaded) refineEvolutionFamilies(chainLookup(profileData));
   return { profiles: profileData ?? EMPTY_PROFILES, heldItems: heldItems ?? { pokemon: {} }, loaded };
 }, (value) => value.loaded);
 

@@ -2,7 +2,8 @@
 // then the game covers, then the lookups.
 import { DATA_CATALOG } from './catalog';
 import { fetchJson, softFetch } from './fetch';
-import { buildLookups, setDataLookups, type DataLookups, type StartupDatasets } from './lookups';
+import { buildLookups, refineEvolutionFamilies, setDataLookups, type DataLookups, type StartupDatasets } from './lookups';
+import { chainLookup, loadPokemonProfiles } from './lazy';
 import type { SpeciesRecord } from './types';
 
 export const DATA_LOADED_EVENT = 'carvelle:data-loaded';
@@ -46,10 +47,18 @@ export async function fetchStartupDatasets(): Promise<StartupDatasets> {
 /** Runs the start-up batch and installs the lookups; a failing index rejects. */
 export async function loadStartupData(): Promise<DataLookups> {
   const started = performance.now();
+  // The evolution families must be known at start-up (the searches widen to them).
+  // The index carries no chain ids, so the profiles, which the Pokédex detail
+  // needs anyway, are fetched with the batch and shared with it.
+  const profiles = loadPokemonProfiles();
   const raw = await fetchStartupDatasets();
   const fetched = performance.now();
   const lookups = buildLookups(raw);
   setDataLookups(lookups);
+  if (!raw.pokedexIndex.some((record) => typeof record.evolution_chain === 'number')) {
+    const loaded = await profiles;
+    if (loaded.loaded) refineEvolutionFamilies(chainLookup(loaded.profiles));
+  }
   // Kept for the start-up benchmark, which reads them from the real window.
   performance.measure?.('carvelle:startup-fetch', { start: started, end: fetched });
   performance.measure?.('carvelle:startup-batch', { start: started, end: performance.now() });
