@@ -197,3 +197,17 @@ describe('missing reference data', () => {
     setCardData(DATA);
   });
 });
+
+describe('the species search', () => {
+  it('matches numbers with or without padding and "#", names and types; every word must match', async () => {
+    const { speciesCandidates } = await import('./editor-model');
+    setCardData({ species: DATA.species!.map((s) => (s.id === 25 ? { ...s, types: [{ name: 'electric', name_zh: '电' }] } : s)) });
+    const ids = (q: string): number[] => speciesCandidates(newEditorState(), q).map((c) => c.species.id);
+    expect(ids('#025')).toEqual([25]);
+    expect(ids('25')).toEqual([25]);
+    expect(ids('电')).toEqual([25]);
+    expect(ids('electric pika')).toEqual([25]);
+    expect(ids('electric mew')).toEqual([]);
+    setCardData(DATA);
+  });
+});

@@ -143,7 +143,7 @@ export function speciesInSubDex(state: EditorState, speciesId: number): boolean 
 
 function matchesQuery(species: SpeciesRecord, words: string[]): boolean {
   const hay = [String(species.id), String(species.id).padStart(3, '0'), `#${species.id}`, `#${String(species.id).padStart(3, '0')}`,
-    species.name_zh, species.name_en].join(' ').toLowerCase();
+    species.name_zh, species.name_en, ...(species.types ?? []).flatMap((t) => [t.name, t.name_zh ?? ''])].join(' ').toLowerCase();
   return words.every((w) => hay.includes(w));
 }
 

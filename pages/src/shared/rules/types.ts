@@ -29,6 +29,7 @@ export interface SpeciesRecord {
   images?: ImageSet;
   forms?: FormRecord[];
   game_indices?: string[];
+  types?: { name: string; name_zh?: string }[];
 }
 
 export interface BallRecord {
