@@ -142,3 +142,27 @@ class WindowRegistry {
 };
 
 }  // namespace carvelle::platform
+
+namespace carvelle::platform {
+
+// ---- Global shortcuts ----------------------------------------------------
+
+// A key chord in a platform-neutral form: modifiers plus an X keysym name
+// ("k", "F8", "KP_Add", …), which a Windows port maps to virtual keys.
+struct KeyChord {
+  bool ctrl = false, alt = false, shift = false, super = false;
+  std::string keysym;
+};
+
+class GlobalShortcuts {
+ public:
+  // `pressed` is true for the press, false for the release.
+  using Handler = std::function<void(const std::string& id, bool pressed)>;
+  virtual ~GlobalShortcuts() = default;
+  virtual void setHandler(Handler handler) = 0;
+  // Grabs the chord system-wide under `id`. Returns an error text, empty on success.
+  virtual std::string grab(const std::string& id, const KeyChord& chord) = 0;
+  virtual void release(const std::string& id) = 0;
+};
+
+}  // namespace carvelle::platform

@@ -141,6 +141,9 @@ describe('page shell in the real application', () => {
     await click(app, '.mode-nav [data-view="home"]');
     await app.stop();
     app = await launch(home, { binary: BINARY });
+    await waitReady(app);
+    await sleep(150);
+    await shot(app, 'splash-ocean');
     await registerIfAsked(app);
     assert.equal(await js(app, `return document.documentElement.getAttribute('data-theme')`), 'ocean');
     await shot(app, 'home-ocean');
@@ -161,4 +164,18 @@ describe('page shell in the real application', () => {
     await click(app, '[data-login-submit]');
     await waitFor('the restore toast', async () => js(app, `return Array.from(document.querySelectorAll('#toastStack .toast-message')).some((t) => t.textContent === '已从本机保存的数据恢复编辑卡、计数卡、收藏等记录')`), { timeoutMs: 20000 });
   });
+
+  it('flushes a change made just before the window closes', async () => {
+    await registerIfAsked(app).catch(() => {});
+    await waitFor('the shell', async () => js(app, `return document.documentElement.dataset.shellReady === 'true' && !document.documentElement.hasAttribute('data-locked')`), { timeoutMs: 20000 });
+    await js(app, `const key = 'local-pokedex-favorites:' + (JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]')[0] || {}).uid;
+      localStorage.setItem(key, '{"pokedex":["133"]}');
+      window.dispatchEvent(new Event('carvelle:local-data-changed'));`);
+    await app.invoke('window_close').catch(() => {});
+    const code = await app.waitForExit(15000);
+    assert.equal(code, 0);
+    const text = readFileSync(join(dataDir, 'userdata.json'), 'utf8');
+    assert.ok(text.includes('{\\"pokedex\\":[\\"133\\"]}'), 'the last change reached userdata.json');
+  });
 });
+

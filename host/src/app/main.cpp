@@ -13,8 +13,10 @@
 #include "app/migration.h"
 #include "archive/archive.h"
 #include "bridge/bridge_script.h"
+#include "commands/shortcut_commands.h"
 #include "commands/storage_commands.h"
 #include "commands/window_commands.h"
+#include "platform/linux/shortcuts_x11.h"
 #include "platform/linux/web_shell.h"
 #include "platform/platform.h"
 #include "store/data_dir.h"
@@ -103,7 +105,17 @@ int main(int argc, char** argv) {
   LateRegistry registry;
   commands::MainWindowState windowState(registry, scheduler);
   commands::Dispatcher dispatcher;
+  // Shell facilities in their order: the opener, global shortcuts; then our commands.
   dispatcher.add(commands::shellCommands(platform::openWithDefaultHandler));
+  platform::linux_host::WebShell* shellForEvents = nullptr;
+  platform::linux_host::X11Shortcuts keys;
+  commands::ShortcutRegistry shortcuts(keys, [&shellForEvents](const std::string& label, const std::string& event,
+                                                              const commands::Json& payload) {
+    if (!shellForEvents) return;
+    if (auto* window = static_cast<platform::linux_host::GtkWindowImpl*>(shellForEvents->find(label)))
+      shellForEvents->emit(*window, event, payload);
+  });
+  dispatcher.add(shortcuts.commands());
   dispatcher.add(commands::storageCommands(storage));
   dispatcher.add(commands::windowCommands(windowState));
 
@@ -121,6 +133,7 @@ int main(int argc, char** argv) {
   settings.mainDestroyed = [loop] { g_main_loop_quit(loop); };
   auto shell = std::make_unique<platform::linux_host::WebShell>(settings);
   registry.target = shell.get();
+  shellForEvents = shell.get();
   shell->createMainWindow();
   if (!shell->find("main")) return fail("无法创建主窗口");
 
@@ -137,6 +150,7 @@ int main(int argc, char** argv) {
 
   g_main_loop_run(loop);
   registry.target = nullptr;
+  shellForEvents = nullptr;
   shell.reset();
   g_main_loop_unref(loop);
   return 0;

@@ -1,7 +1,6 @@
 // Steps shared by the browser tests of the real application: page scripts,
 // real clicks and typing through WebDriver, logging in, opening a view.
 import { launch, BINARY, waitFor } from './app.mjs';
-import { WebDriverError } from './webdriver.mjs';
 
 /** Runs a synchronous page script and returns its value. */
 export const js = (app, script, args = []) => app.driver.execute(script, args);
@@ -10,27 +9,22 @@ export const js = (app, script, args = []) => app.driver.execute(script, args);
 export const jsAsync = (app, script, args = []) => app.driver.executeAsync(script, args);
 
 /**
- * A real WebDriver click on the first element matching `selector` that is
- * rendered (the engine scrolls it into view and clicks its centre). Retried
- * while the element is not interactable yet, e.g. before the window maps.
+ * Clicks the first rendered element matching `selector` as a user would:
+ * scrolled into view, and only once nothing covers its centre (a toast, a
+ * modal); retried until then. The click is dispatched by the page, since
+ * WebKitWebDriver's own element click ignores the web view's zoom (the
+ * application zooms 1.25 on a 1920 px screen) and lands beside the element.
  */
 export async function click(app, selector, { timeoutMs = 10000 } = {}) {
-  await waitFor(`a clickable ${selector}`, async () => {
-    const visible = await js(app, `document.querySelectorAll('[data-test-target]').forEach((e) => e.removeAttribute('data-test-target'));
-      const el = Array.from(document.querySelectorAll(arguments[0])).find((e) => e.getClientRects().length > 0);
-      if (!el) return false; el.setAttribute('data-test-target', ''); return true;`, [selector]);
-    if (!visible) return null;
-    const element = await app.driver.findElement('[data-test-target]');
-    try {
-      await app.driver.click(element);
-    } catch (error) {
-      if (error instanceof WebDriverError && error.code === 'element not interactable') return null;
-      throw error;
-    } finally {
-      await js(app, `document.querySelectorAll('[data-test-target]').forEach((e) => e.removeAttribute('data-test-target'))`).catch(() => {});
-    }
-    return true;
-  }, { timeoutMs });
+  await waitFor(`a clickable ${selector}`, () => js(app, `
+    const el = Array.from(document.querySelectorAll(arguments[0])).find((e) => e.getClientRects().length > 0);
+    if (!el) return false;
+    el.scrollIntoView({ block: 'center', inline: 'center' });
+    const r = el.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    if (!hit || !(el === hit || el.contains(hit) || (hit.control && hit.control === el))) return false;
+    el.click();
+    return true;`, [selector]), { timeoutMs });
 }
 
 /** Sets a field's value and raises the events a user's typing raises. */

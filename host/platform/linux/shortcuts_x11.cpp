@@ -1,0 +1,99 @@
+#include "platform/linux/shortcuts_x11.h"
+
+#include <X11/XKBlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+namespace carvelle::platform::linux_host {
+namespace {
+
+constexpr unsigned kRelevant = ControlMask | ShiftMask | Mod1Mask | Mod4Mask;
+// Caps Lock and Num Lock must not stop a shortcut: grab each combination.
+constexpr unsigned kIgnored[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+
+}  // namespace
+
+X11Shortcuts::X11Shortcuts() {
+  GdkDisplay* gdk = gdk_display_get_default();
+  if (!gdk || !GDK_IS_X11_DISPLAY(gdk)) return;
+  display_ = gdk_x11_display_get_xdisplay(gdk);
+  root_ = DefaultRootWindow(display_);
+  // Held keys send one press and one release, not a stream of pairs.
+  XkbSetDetectableAutoRepeat(display_, True, nullptr);
+  gdk_window_add_filter(
+      nullptr,
+      [](GdkXEvent* native, GdkEvent*, gpointer self) -> GdkFilterReturn {
+        auto* event = static_cast<XEvent*>(native);
+        if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
+        auto* shortcuts = static_cast<X11Shortcuts*>(self);
+        return shortcuts->onKey(event->xkey, event->type == KeyPress) ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
+      },
+      this);
+}
+
+X11Shortcuts::~X11Shortcuts() {
+  for (const auto& [id, grab] : grabs_) ungrab(grab);
+  grabs_.clear();
+}
+
+std::string X11Shortcuts::grab(const std::string& id, const KeyChord& chord) {
+  if (!display_) return "注册失败：全局快捷键需要 X11 桌面";
+  const KeySym keysym = XStringToKeysym(chord.keysym.c_str());
+  const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
+  if (keycode == 0) return "注册失败：键盘上没有这个键";
+  Grab g;
+  g.keycode = keycode;
+  g.modifiers = (chord.ctrl ? ControlMask : 0) | (chord.shift ? ShiftMask : 0) | (chord.alt ? Mod1Mask : 0) |
+                (chord.super ? Mod4Mask : 0);
+  GdkDisplay* gdk = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(gdk);
+  for (const unsigned extra : kIgnored)
+    XGrabKey(display_, keycode, g.modifiers | extra, root_, False, GrabModeAsync, GrabModeAsync);
+  XSync(display_, False);
+  if (gdk_x11_display_error_trap_pop(gdk) != 0) {
+    ungrab(g);
+    return "注册失败：可能被别的程序占用了";
+  }
+  grabs_[id] = g;
+  return {};
+}
+
+void X11Shortcuts::ungrab(const Grab& g) {
+  if (!display_) return;
+  GdkDisplay* gdk = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(gdk);
+  for (const unsigned extra : kIgnored) XUngrabKey(display_, g.keycode, g.modifiers | extra, root_);
+  XSync(display_, False);
+  gdk_x11_display_error_trap_pop_ignored(gdk);
+}
+
+void X11Shortcuts::release(const std::string& id) {
+  const auto it = grabs_.find(id);
+  if (it == grabs_.end()) return;
+  ungrab(it->second);
+  grabs_.erase(it);
+}
+
+bool X11Shortcuts::onKey(const XKeyEvent& event, bool pressed) {
+  if (event.window != root_) return false;
+  for (auto& [id, g] : grabs_) {
+    if (g.keycode != event.keycode || (event.state & kRelevant) != g.modifiers) continue;
+    if (pressed == g.down) return true;  // a repeat of a held key
+    g.down = pressed;
+    if (handler_) handler_(id, pressed);
+    return true;
+  }
+  // A release after a modifier was let go first still ends the press.
+  if (!pressed) {
+    for (auto& [id, g] : grabs_) {
+      if (g.keycode == event.keycode && g.down) {
+        g.down = false;
+        if (handler_) handler_(id, false);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace carvelle::platform::linux_host

@@ -1,0 +1,40 @@
+// The global-shortcut facility: register, unregister, unregister all, is
+// registered. A registered key raises the host event "global-shortcut" with
+// {shortcut, state: "Pressed" | "Released"} in the window that registered it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/command.h"
+#include "platform/platform.h"
+
+namespace carvelle::commands {
+
+struct ParsedShortcut {
+  platform::KeyChord chord;
+  std::string canonical;  // "Ctrl+Alt+Shift+Super+KeyA" order, the identity of a registration
+};
+
+// Accepts the pages' key strings ("Ctrl+Shift+KeyA", "Alt+F8", "Ctrl+Numpad5",
+// "Super+ArrowUp") and the usual spellings ("CommandOrControl+K", "ctrl+k").
+std::optional<ParsedShortcut> parseShortcut(std::string_view text);
+
+using EventSink = std::function<void(const std::string& label, const std::string& event, const Json& payload)>;
+
+class ShortcutRegistry {
+ public:
+  ShortcutRegistry(platform::GlobalShortcuts& keys, EventSink sink);
+  CommandTable commands();
+
+ private:
+  platform::GlobalShortcuts& keys_;
+  EventSink sink_;
+  std::map<std::string, std::string> owners_;  // canonical -> window label
+  std::map<std::string, std::string> spelled_; // canonical -> the string the page used
+};
+
+}  // namespace carvelle::commands

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "commands/shortcut_commands.h"
+#include "fake_windows.h"
+
+namespace carvelle::commands {
+namespace {
+
+TEST(ParseShortcut, SpellingsAndCanonicalForm) {
+  struct Case {
+    const char* text;
+    const char* canonical;
+    const char* keysym;
+  };
+  const Case cases[] = {
+      {"Ctrl+Shift+KeyA", "Ctrl+Shift+KeyA", "a"},
+      {"ctrl+k", "Ctrl+KeyK", "k"},
+      {"CommandOrControl+K", "Ctrl+KeyK", "k"},
+      {"Shift+Ctrl+Alt+Super+Digit7", "Ctrl+Alt+Shift+Super+Digit7", "7"},
+      {"F8", "F8", "F8"},
+      {"Alt+F24", "Alt+F24", "F24"},
+      {"Ctrl+Numpad5", "Ctrl+Numpad5", "KP_5"},
+      {"Win+ArrowUp", "Super+ArrowUp", "Up"},
+      {"Ctrl+NumpadAdd", "Ctrl+NumpadAdd", "KP_Add"},
+      {"Ctrl+PageDown", "Ctrl+PageDown", "Next"},
+      {"Ctrl+Backquote", "Ctrl+Backquote", "grave"},
+      {"Ctrl++", "Ctrl+Plus", "plus"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parseShortcut(c.text);
+    ASSERT_TRUE(parsed) << c.text;
+    EXPECT_EQ(parsed->canonical, c.canonical) << c.text;
+    EXPECT_EQ(parsed->chord.keysym, c.keysym) << c.text;
+  }
+  for (const char* bad : {"", "Ctrl+", "Hyper+K", "Ctrl+F25", "Ctrl+F0", "Ctrl+KeyAB", "Ctrl+Shift", "+"})
+    EXPECT_FALSE(parseShortcut(bad)) << bad;
+}
+
+class FakeKeys final : public platform::GlobalShortcuts {
+ public:
+  void setHandler(Handler h) override { handler = std::move(h); }
+  std::string grab(const std::string& id, const platform::KeyChord&) override {
+    if (id == "F12") return "注册失败：可能被别的程序占用了";
+    grabbed.insert(id);
+    return {};
+  }
+  void release(const std::string& id) override { grabbed.erase(id); }
+  Handler handler;
+  std::set<std::string> grabbed;
+};
+
+TEST(ShortcutRegistry, RegistersPerWindowAndRoutesEvents) {
+  FakeKeys keys;
+  std::vector<std::tuple<std::string, std::string, Json>> events;
+  ShortcutRegistry registry(keys, [&](const std::string& label, const std::string& event, const Json& payload) {
+    events.emplace_back(label, event, payload);
+  });
+  Dispatcher d;
+  d.add(registry.commands());
+  carvelle::testing::FakeWindow ball("ball");
+  CallContext fromBall{&ball, nullptr};
+  auto call = [&](const char* name, Json args) { return d.dispatch(name, args, fromBall); };
+
+  ASSERT_TRUE(call("global_shortcut_register", {{"shortcut", "Ctrl+KeyK"}}).ok);
+  EXPECT_EQ(call("global_shortcut_register", {{"shortcut", "ctrl+k"}}).error, "快捷键已注册：ctrl+k");
+  EXPECT_EQ(call("global_shortcut_is_registered", {{"shortcut", "CommandOrControl+K"}}).value, true);
+  EXPECT_EQ(call("global_shortcut_register", {{"shortcut", "F12"}}).error, "注册失败：可能被别的程序占用了");
+  EXPECT_EQ(call("global_shortcut_is_registered", {{"shortcut", "F12"}}).value, false);
+  EXPECT_EQ(call("global_shortcut_register", {{"shortcut", "Hyper+X"}}).error, "不认识的快捷键：Hyper+X");
+
+  keys.handler("Ctrl+KeyK", true);
+  keys.handler("Ctrl+KeyK", false);
+  keys.handler("Alt+KeyZ", true);  // not ours: ignored
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(std::get<0>(events[0]), "ball");
+  EXPECT_EQ(std::get<1>(events[0]), "global-shortcut");
+  EXPECT_EQ(std::get<2>(events[0]), (Json{{"shortcut", "Ctrl+KeyK"}, {"state", "Pressed"}}));
+  EXPECT_EQ(std::get<2>(events[1])["state"], "Released");
+
+  ASSERT_TRUE(call("global_shortcut_register", {{"shortcut", "F8"}}).ok);
+  ASSERT_TRUE(call("global_shortcut_unregister", {{"shortcut", "ctrl+k"}}).ok);
+  EXPECT_EQ(keys.grabbed, (std::set<std::string>{"F8"}));
+  ASSERT_TRUE(call("global_shortcut_unregister_all", Json::object()).ok);
+  EXPECT_TRUE(keys.grabbed.empty());
+  EXPECT_EQ(call("global_shortcut_is_registered", {{"shortcut", "F8"}}).value, false);
+}
+
+}  // namespace
+}  // namespace carvelle::commands
