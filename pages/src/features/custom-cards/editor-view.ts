@@ -574,8 +574,9 @@ function resetEditor(s: Session): void {
     openCardEditor(s.options);
     return;
   }
+  // A new card starts empty (its stored draft removed); one from a counter keeps only its source.
   if (!s.state.counterSource) clearDraft();
-  openCardEditor({ ...s.options, draft: s.state.counterSource ? s.options.draft : undefined });
+  openCardEditor({ ...s.options, draft: undefined });
 }
 
 async function confirmIncomplete(s: Session): Promise<boolean | null> {
