@@ -106,6 +106,11 @@ import { applyTemplateState, appliedTemplate, saveTemplateTitle, templateLabelsO
 import { candidateSpecies, counterCardImage, modeRegions, regionLabel, speciesNameZh } from './species';
 import { goalDurationText } from './format';
 
+/** A value for a quoted attribute selector (row ids come from storage). */
+function cssText(value: string): string {
+  return value.replace(/["\\]/g, '\\$&').replace(/\n/g, '\\a ').replace(/\r/g, '\\d ');
+}
+
 export const counterMiniWindows = new Map<string, CounterPanel>();
 export const counterMiniActive: ActivePanelRecord = { activeKey: '', idle: false };
 const trackers = new Map<string, PermutationTracker>();
@@ -524,7 +529,7 @@ export function syncCounterMiniWindowRow(key: string): void {
   if (!panel || !el || !card) return;
   for (const row of card.rows) {
     if (isNoteRow(row)) continue;
-    const count = el.querySelector<HTMLElement>(`[data-mini-count="${CSS.escape(row.id)}"]`);
+    const count = el.querySelector<HTMLElement>(`[data-mini-count="${cssText(row.id)}"]`);
     if (count) count.textContent = formatCounterCardCount(row.count);
   }
 }
@@ -554,7 +559,7 @@ export function rerenderAllCounterMiniWindows(): void {
 }
 
 function bumpAnimation(key: string, rowId: string): void {
-  const el = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-count="${CSS.escape(rowId)}"]`);
+  const el = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-count="${cssText(rowId)}"]`);
   if (el) {
     el.classList.remove('is-bump');
     void el.offsetWidth;
@@ -579,7 +584,7 @@ export function setMiniWindowActiveRow(key: string, rowId: string): void {
   panel.activeRowId = validActiveRow(card, rowId);
   const el = panelElement(key);
   el?.querySelectorAll('.cm-row.is-active').forEach((r) => r.classList.remove('is-active'));
-  el?.querySelector(`.cm-row[data-row="${CSS.escape(panel.activeRowId)}"]`)?.classList.add('is-active');
+  el?.querySelector(`.cm-row[data-row="${cssText(panel.activeRowId)}"]`)?.classList.add('is-active');
   renderCounterTaskbar();
 }
 
@@ -694,7 +699,7 @@ function inlineField(anchor: HTMLElement, value: string, maxLength: number, nume
 
 export function startCounterMiniCountEdit(key: string, rowId: string): void {
   const panel = counterMiniWindows.get(key);
-  const anchor = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-count="${CSS.escape(rowId)}"]`);
+  const anchor = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-count="${cssText(rowId)}"]`);
   const row = panel ? (cardOf(panel)?.rows.find((r) => r.id === rowId) as CounterCountRow | undefined) : undefined;
   if (!panel || !anchor || !row || isNoteRow(row) || rowCountLocked(panel.version, panel.mode, rowId) || counterReadOnly()) return;
   inlineField(anchor, String(row.count), 5, true, (text) => {
@@ -706,7 +711,7 @@ export function startCounterMiniCountEdit(key: string, rowId: string): void {
 
 export function startCounterMiniStepEdit(key: string, rowId: string): void {
   const panel = counterMiniWindows.get(key);
-  const anchor = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-step="${CSS.escape(rowId)}"]`);
+  const anchor = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-step="${cssText(rowId)}"]`);
   const row = panel ? (cardOf(panel)?.rows.find((r) => r.id === rowId) as CounterCountRow | undefined) : undefined;
   if (!panel || !panel.editing || !anchor || !row || isNoteRow(row)) return;
   inlineField(anchor, String(row.step), 3, true, (text) => {
@@ -748,7 +753,7 @@ export function miniWindowStartRename(key: string, rowId?: string): void {
     if (anchor) startCounterCardRename(anchor, panel.version, panel.mode, panel.target);
     return;
   }
-  const anchor = el.querySelector<HTMLElement>(`.cm-row[data-row="${CSS.escape(rowId)}"] .cm-row-label`);
+  const anchor = el.querySelector<HTMLElement>(`.cm-row[data-row="${cssText(rowId)}"] .cm-row-label`);
   const row = cardOf(panel)?.rows.find((r) => r.id === rowId);
   if (!anchor || !row || isNoteRow(row)) return;
   inlineField(anchor, row.label, 4, false, (text) => {

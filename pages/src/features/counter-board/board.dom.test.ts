@@ -1,0 +1,151 @@
+// @vitest-environment jsdom
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+const toasts: { message: string; tone: string }[] = [];
+vi.mock('../../shared/ui/toast', () => ({
+  showToast: (message: string, tone = 'success') => toasts.push({ message, tone }),
+}));
+
+import { COUNTER_CARDS_STORAGE_KEY, COUNTER_EXTRA_SLOTS_STORAGE_KEY, configureStorage, setStorageScope } from '../../shared/storage';
+import { MemoryStorage } from '../../shared/storage/memory-storage';
+import { configureCounterStore, counterState, loadCounterStore } from '../counter';
+import { renderCounterBoard, resetBoardForTests } from './board-view';
+import { onCounterKeyDown } from './keyboard';
+import {
+  counterMiniActive,
+  minimizeCounterMiniWindow,
+  openCounterMiniWindow,
+  resetCounterPanelsForTests,
+  toggleCounterMiniEditMode,
+} from './panels';
+import { toggleCounterCardPinned } from './actions';
+import './index';
+
+const UID = '123456';
+const CARDS = `${COUNTER_CARDS_STORAGE_KEY}:${UID}`;
+const SLOTS = `${COUNTER_EXTRA_SLOTS_STORAGE_KEY}:${UID}`;
+const KEY = 'sv::fixed_sl::-1';
+const EVIL = '<img src=x onerror="window.__hit=1">';
+let storage: MemoryStorage;
+
+function setup(cards: Record<string, unknown>, slots: unknown[]) {
+  document.body.innerHTML = `<aside id="counterFilters"></aside>
+    <section class="content" id="counterContent"><div data-view-body></div></section>`;
+  document.documentElement.dataset.view = 'counter';
+  storage = new MemoryStorage({ [CARDS]: JSON.stringify(cards), [SLOTS]: JSON.stringify(slots) });
+  configureStorage({ storage });
+  loadCounterStore();
+  Object.assign(counterState, { counterVersion: 'sv', counterMode: 'fixed_sl', counterCompletionFilter: '', counterQuery: '', counterRegionFilter: '', counterBlankOnly: false });
+  resetCounterPanelsForTests();
+  resetBoardForTests();
+  renderCounterBoard();
+  toasts.length = 0;
+}
+
+const card = (count: number, extra: Record<string, unknown> = {}) => ({
+  rows: [{ id: 'count', label: '次数', count, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }],
+  ...extra,
+});
+
+function shownCounts() {
+  const face = document.querySelector(`.counter-face[data-counter-key="${KEY}"] [data-count-for="count"]`)?.textContent;
+  const panel = document.querySelector('.counter-mini [data-mini-count="count"]')?.textContent;
+  const task = document.querySelector('.counter-taskbar [data-task-count]')?.textContent;
+  return { face, panel, task };
+}
+
+function press(key: string) {
+  const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+  onCounterKeyDown(event);
+  return event;
+}
+
+beforeEach(() => {
+  setStorageScope(UID);
+  configureCounterStore({ now: () => 1_700_000_000_000, random: () => 0.5 });
+});
+
+describe('a count change that fails to save', () => {
+  it('leaves face, panel and taskbar at the stored count and shows the danger toast', () => {
+    setup({ [KEY]: card(4) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const panelKey = openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    minimizeCounterMiniWindow(panelKey);
+    const plus = () => document.querySelector<HTMLButtonElement>(`.counter-face[data-counter-key="${KEY}"] [data-face-bump="1"][data-row="count"]`)!;
+    plus().click();
+    expect(shownCounts()).toEqual({ face: '005', panel: '005', task: '005' });
+    storage.failWrites = () => true;
+    plus().click();
+    expect(shownCounts()).toEqual({ face: '005', panel: '005', task: '005' });
+    expect(counterState.counterCards[KEY].rows[0]).toMatchObject({ count: 5 });
+    expect(toasts).toEqual([{ message: '计数存档保存失败，请检查存储空间后重试', tone: 'danger' }]);
+  });
+
+  it('counts with the keys on the active panel and rolls back a refused key press', () => {
+    setup({ [KEY]: card(4) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    expect(press(' ').defaultPrevented).toBe(true);
+    press('ArrowRight');
+    press('ArrowLeft');
+    expect(shownCounts().panel).toBe('005');
+    storage.failWrites = () => true;
+    press(' ');
+    expect(shownCounts()).toMatchObject({ face: '005', panel: '005' });
+    expect(toasts.at(-1)?.tone).toBe('danger');
+    storage.failWrites = null;
+    press('ArrowDown');
+    press(' ');
+    expect(counterState.counterCards[KEY].rows[1]).toMatchObject({ count: 1 });
+  });
+
+  it('ignores keys while idle, in edit mode and with a text field focused', () => {
+    setup({ [KEY]: card(4) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const key = openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    counterMiniActive.idle = true;
+    expect(press(' ').defaultPrevented).toBe(false);
+    counterMiniActive.idle = false;
+    toggleCounterMiniEditMode(key);
+    press(' ');
+    const field = document.createElement('input');
+    document.body.appendChild(field);
+    toggleCounterMiniEditMode(key);
+    field.focus();
+    expect(press(' ').defaultPrevented).toBe(false);
+    expect(counterState.counterCards[KEY].rows[0]).toMatchObject({ count: 4 });
+  });
+});
+
+describe('pinning', () => {
+  it('refuses a thirteenth current target and keeps the slots as stored', () => {
+    const slots = Array.from({ length: 13 }, (_, i) => ({ slotSeq: i + 1, version: 'sv', mode: 'fixed_sl', pokemonId: i + 1, ...(i < 12 ? { pinnedAt: i + 1 } : {}) }));
+    setup({}, slots);
+    const before = storage.getItem(SLOTS);
+    expect(toggleCounterCardPinned('sv', 'fixed_sl', 13)).toBe(false);
+    expect(toasts.at(-1)).toEqual({ message: '当前目标最多 12 个，先删掉 / 移出不要的', tone: 'info' });
+    expect(storage.getItem(SLOTS)).toBe(before);
+  });
+});
+
+describe('stored texts', () => {
+  it('are inserted as text on the face and in the panel', () => {
+    setup({
+      [KEY]: {
+        cardName: EVIL.slice(0, 24),
+        rows: [
+          { id: 'count', label: '次数', count: 1, step: 1 },
+          { id: 'shiny', label: '闪光', count: 0, step: 1 },
+          { id: 'c-x', label: '<b>x</b>', count: 2, step: 1 },
+          { id: 'n-x', type: 'note', text: EVIL },
+        ],
+      },
+    }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    const face = document.querySelector(`.counter-face[data-counter-key="${KEY}"]`)!;
+    const panel = document.querySelector('.counter-mini')!;
+    expect(face.querySelector('.cf-name')!.textContent).toBe(EVIL.slice(0, 24));
+    expect(panel.querySelector('.cm-name')!.textContent).toBe(EVIL.slice(0, 24));
+    expect(panel.querySelector('textarea.cm-note')!.textContent).toBe(EVIL);
+    expect([...panel.querySelectorAll('.cm-row-label')].map((l) => l.textContent)).toContain('<b>x</b>');
+    expect(document.querySelectorAll('img[onerror], b').length).toBe(0);
+    expect(face.getAttribute('data-tip')).toContain(EVIL.slice(0, 24));
+  });
+});
