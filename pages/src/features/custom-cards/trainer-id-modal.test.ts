@@ -81,3 +81,13 @@ describe('the trainer-ID modal', () => {
     expect($('#trainerIdModal').hidden).toBe(true);
   });
 });
+
+describe('closing the modal', () => {
+  it('Escape closes the modal and marks the key as handled so the drawer stays open', () => {
+    openTrainerIdModal('朱');
+    const event = new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true });
+    document.body.dispatchEvent(event);
+    expect($('#trainerIdModal').hidden).toBe(true);
+    expect(event.defaultPrevented).toBe(true);
+  });
+});

@@ -45,6 +45,8 @@ export function openTrainerIdModal(game: string, onChange?: () => void): void {
   }
   keyHandler = (e: KeyboardEvent): void => {
     if (e.key === 'Escape' && modal) {
+      // Handled here: the drawer underneath must stay open.
+      e.preventDefault();
       e.stopPropagation();
       closeTrainerIdModal();
     }
