@@ -17,7 +17,7 @@ import { closeDetailDrawer, onDrawerClose } from '../../app/views';
 import { cardData, speciesOf } from './card-data';
 import { ensureEvents } from './data-bridge';
 import {
-  applyDistribution, ballChoice, batchHint, buildBatchRecords, buildRecord, chosenEvent, clampBatch, clearDistribution,
+  applyDistribution, ballChoice, batchHint, buildBatchRecords, buildRecord, clampBatch, clearDistribution,
   editorVersion, eventCandidates, eventOptionLabel, gameCandidates, genderChoice, imageChoices, incompleteConfirmMessage,
   innateMarkChoice, isGameLocked, missingForIncompleteSave, newEditorState, recompute, ribbonsEnabled, setGame, setSpecies,
   setSubDex, shinyChoice, sizeMarkChoice, speciesCandidates, subDexChoices, validateEditor, type EditorState,
@@ -156,9 +156,8 @@ function renderSpecies(s: Session): string {
   const d = s.state.draft;
   const species = d.pokemonId ? speciesOf(d.pokemonId) : null;
   const current = species ? `#${String(species.id).padStart(3, '0')} ${species.name_zh}` : '';
-  const locked = false;
   return field('宝可梦', `<div class="ce-combo">
-    <input id="customEditorSpeciesSearch" type="search" autocomplete="off" placeholder="搜索编号或名称" value="${escapeAttr(s.speciesOpen ? s.speciesQuery : current)}"${locked ? ' disabled' : ''}>
+    <input id="customEditorSpeciesSearch" type="search" autocomplete="off" placeholder="搜索编号或名称" value="${escapeAttr(s.speciesOpen ? s.speciesQuery : current)}">
     <div id="customEditorSpeciesList" class="ce-list" role="listbox"${s.speciesOpen ? '' : ' hidden'}>${s.speciesOpen ? renderSpeciesList(s) : ''}</div></div>`);
 }
 
