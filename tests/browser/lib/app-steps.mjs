@@ -100,3 +100,11 @@ export async function openToolsView(app) {
   await openView(app, 'tools', 'homeContent');
   await waitFor('the tool cards', () => js(app, `return document.querySelectorAll('#homeContent [data-tool-card]').length > 0`));
 }
+
+/**
+ * Removes a test home once the engine's helper processes, which may outlive
+ * the host by a moment, have stopped writing their caches into it.
+ */
+export async function removeHome(home) {
+  await waitFor('the test home to be removed', () => { home.remove(); return true; }, { timeoutMs: 15000, intervalMs: 250 });
+}
