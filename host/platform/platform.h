@@ -74,6 +74,10 @@ struct Point {
 struct Monitor {
   int x = 0, y = 0, width = 0, height = 0;  // physical pixels
   double scaleFactor = 1;
+  int workX = 0, workY = 0, workWidth = 0, workHeight = 0;  // the part panels leave free
+};
+struct Rgba {
+  double r = 0, g = 0, b = 0, a = 1;  // 0…1
 };
 
 // One top-level window with its web view. Sizes and positions passed in are
@@ -114,6 +118,14 @@ class Window {
   virtual void setZoom(double factor) = 0;
   virtual double zoom() const = 0;
 
+  virtual void setTitle(const std::string& title) = 0;
+  virtual void setMinSize(std::optional<Size> logical) = 0;
+  virtual void setMaximized(bool on) = 0;
+  virtual void center() = 0;
+  virtual void setBackgroundColor(const Rgba& color) = 0;
+  // Lets pointer events pass through the window (to what is below it).
+  virtual void setIgnoreCursorEvents(bool ignore) = 0;
+
   // Hides the window from the screen without unmapping it. Returns an error text.
   virtual std::string setCloaked(bool cloaked) = 0;
 };
@@ -137,6 +149,9 @@ class WindowRegistry {
  public:
   virtual ~WindowRegistry() = default;
   virtual Window* find(std::string_view label) = 0;
+  // Pointer position and monitors, physical pixels.
+  virtual std::optional<Point> cursorPosition() { return std::nullopt; }
+  virtual std::vector<Monitor> monitors() { return {}; }
   // Creates a window on a page of our origin. Returns an error text, empty on success.
   virtual std::string create(const WindowOptions& options) = 0;
 };

@@ -44,6 +44,14 @@ class FakeWindow final : public platform::Window {
   void setResizable(bool on) override { log.push_back(on ? "resizable" : "fixed"); }
   void setZoom(double f) override { zoomFactor = f; }
   double zoom() const override { return zoomFactor; }
+  void setTitle(const std::string& t) override { log.push_back("title " + t); }
+  void setMinSize(std::optional<platform::Size> s) override {
+    log.push_back(s ? "min " + std::to_string(s->width) + "x" + std::to_string(s->height) : "no min");
+  }
+  void setMaximized(bool on) override { log.push_back(on ? "maximize" : "unmaximize"); }
+  void center() override { log.push_back("center"); }
+  void setBackgroundColor(const platform::Rgba& c) override { log.push_back("background a=" + std::to_string(int(c.a * 255))); }
+  void setIgnoreCursorEvents(bool on) override { log.push_back(on ? "click-through" : "clickable"); }
   std::string setCloaked(bool c) override {
     if (!cloakError.empty()) return cloakError;
     cloaked = c;
@@ -71,6 +79,10 @@ class FakeWindows final : public platform::WindowRegistry {
     created.push_back(o);
     add(o.label);
     return {};
+  }
+  std::optional<platform::Point> cursorPosition() override { return platform::Point{640, 360}; }
+  std::vector<platform::Monitor> monitors() override {
+    return {{0, 0, 1920, 1080, 1, 0, 0, 1920, 1040}, {1920, 0, 3840, 2160, 2, 1920, 0, 3840, 2160}};
   }
   std::map<std::string, std::unique_ptr<FakeWindow>> windows;
   std::vector<platform::WindowOptions> created;

@@ -145,6 +145,25 @@ TEST_F(WindowCommandsTest, FamilyActsOnTheCallerOrTheNamedWindow) {
   EXPECT_EQ(main.log, (Log{"close", "destroy"}));
 }
 
+TEST_F(WindowCommandsTest, MonitorsPointerAndAppearance) {
+  EXPECT_EQ(call("window_monitor_from_point", {{"x", 2000}, {"y", 10}}).value["scaleFactor"], 2);
+  EXPECT_EQ(call("window_monitor_from_point", {{"x", 100}, {"y", 100}}).value["workArea"],
+            (Json{{"x", 0}, {"y", 0}, {"width", 1920}, {"height", 1040}}));
+  EXPECT_EQ(call("window_monitor_from_point", {{"x", -5}, {"y", 0}}).value, nullptr);
+  EXPECT_EQ(call("window_available_monitors").value.size(), 2u);
+  EXPECT_EQ(call("window_cursor_position").value, (Json{{"x", 640}, {"y", 360}}));
+  EXPECT_EQ(call("window_exists", {{"label", "main"}}).value, true);
+  EXPECT_EQ(call("window_exists", {{"label", "ball"}}).value, false);
+
+  ASSERT_TRUE(call("window_set_background_color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}).ok);
+  EXPECT_EQ(call("window_set_background_color", {{"r", 300}}).error, "参数 r 应在 0–255 之间");
+  ASSERT_TRUE(call("window_set_min_size", {{"width", 1060}, {"height", 620}}).ok);
+  ASSERT_TRUE(call("window_set_min_size").ok);
+  ASSERT_TRUE(call("window_set_ignore_cursor_events", {{"value", true}}).ok);
+  ASSERT_TRUE(call("window_set_title", {{"title", "卡维尔·计数悬浮球"}}).ok);
+  EXPECT_EQ(main.log, (Log{"background a=0", "min 1060x620", "no min", "click-through", "title 卡维尔·计数悬浮球"}));
+}
+
 TEST_F(WindowCommandsTest, OpenUrlOnlyForExternalSchemes) {
   ASSERT_TRUE(call("open_url", {{"url", "https://example.com/x"}}).ok);
   EXPECT_FALSE(call("open_url", {{"url", "file:///etc/passwd"}}).ok);

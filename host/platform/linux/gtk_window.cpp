@@ -156,7 +156,10 @@ std::optional<Monitor> GtkWindowImpl::currentMonitor() const {
   GdkRectangle r{};
   gdk_monitor_get_geometry(monitor, &r);
   const int f = gdk_monitor_get_scale_factor(monitor);
-  return Monitor{r.x * f, r.y * f, r.width * f, r.height * f, static_cast<double>(f)};
+  GdkRectangle work{};
+  gdk_monitor_get_workarea(monitor, &work);
+  return Monitor{r.x * f, r.y * f, r.width * f, r.height * f, static_cast<double>(f),
+                 work.x * f, work.y * f, work.width * f, work.height * f};
 }
 
 void GtkWindowImpl::setAlwaysOnTop(bool on) { gtk_window_set_keep_above(GTK_WINDOW(window_), on); }
@@ -178,15 +181,62 @@ std::string GtkWindowImpl::setCloaked(bool cloaked) {
   // X11 has no compositor-level cloak: full transparency (the window-opacity
   // property) plus an empty input shape, so clicks pass through.
   gtk_widget_set_opacity(window_, cloaked ? 0.0 : 1.0);
-  if (cloaked) {
+  cloaked_ = cloaked;
+  applyInputShape();
+  return {};
+}
+
+void GtkWindowImpl::applyInputShape() {
+  // Both a cloak and click-through empty the input shape; it returns only
+  // when neither is on.
+  if (cloaked_ || ignoreCursor_) {
     cairo_region_t* empty = cairo_region_create();
     gtk_widget_input_shape_combine_region(window_, empty);
     cairo_region_destroy(empty);
   } else {
     gtk_widget_input_shape_combine_region(window_, nullptr);
   }
-  cloaked_ = cloaked;
-  return {};
+}
+
+void GtkWindowImpl::setIgnoreCursorEvents(bool ignore) {
+  ignoreCursor_ = ignore;
+  applyInputShape();
+}
+
+void GtkWindowImpl::setTitle(const std::string& title) { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }
+
+void GtkWindowImpl::setMinSize(std::optional<Size> logical) {
+  GdkGeometry geometry{};
+  if (logical) {
+    geometry.min_width = logical->width;
+    geometry.min_height = logical->height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  } else {
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, static_cast<GdkWindowHints>(0));
+  }
+}
+
+void GtkWindowImpl::setMaximized(bool on) {
+  if (on)
+    gtk_window_maximize(GTK_WINDOW(window_));
+  else
+    gtk_window_unmaximize(GTK_WINDOW(window_));
+}
+
+void GtkWindowImpl::center() {
+  const auto monitor = currentMonitor();
+  if (!monitor) return;
+  const double f = monitor->scaleFactor > 0 ? monitor->scaleFactor : 1;
+  int w = 0, h = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+  const int x = static_cast<int>((monitor->workX + (monitor->workWidth - w * f) / 2) / f);
+  const int y = static_cast<int>((monitor->workY + (monitor->workHeight - h * f) / 2) / f);
+  gtk_window_move(GTK_WINDOW(window_), x, y);
+}
+
+void GtkWindowImpl::setBackgroundColor(const Rgba& c) {
+  const GdkRGBA color{c.r, c.g, c.b, c.a};
+  webkit_web_view_set_background_color(view_, &color);
 }
 
 }  // namespace carvelle::platform::linux_host

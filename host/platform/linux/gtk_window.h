@@ -59,6 +59,13 @@ class GtkWindowImpl final : public Window {
   void setZoom(double factor) override;
   double zoom() const override;
 
+  void setTitle(const std::string& title) override;
+  void setMinSize(std::optional<Size> logical) override;
+  void setMaximized(bool on) override;
+  void center() override;
+  void setBackgroundColor(const Rgba& color) override;
+  void setIgnoreCursorEvents(bool ignore) override;
+
   std::string setCloaked(bool cloaked) override;
   bool isCloaked() const { return cloaked_; }
 
@@ -77,6 +84,8 @@ class GtkWindowImpl final : public Window {
   bool cloaked_ = false;
   bool destroyed_ = false;
   bool resizable_ = true;
+  bool ignoreCursor_ = false;
+  void applyInputShape();
   Size lastInner_{};
 };
 

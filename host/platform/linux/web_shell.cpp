@@ -73,6 +73,35 @@ Window* WebShell::find(std::string_view label) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+std::optional<Point> WebShell::cursorPosition() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return std::nullopt;
+  GdkScreen* screen = nullptr;
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, &screen, &x, &y);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  const int f = monitor ? gdk_monitor_get_scale_factor(monitor) : 1;
+  return Point{x * f, y * f};
+}
+
+std::vector<Monitor> WebShell::monitors() {
+  std::vector<Monitor> out;
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return out;
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle r{}, work{};
+    gdk_monitor_get_geometry(monitor, &r);
+    gdk_monitor_get_workarea(monitor, &work);
+    const int f = gdk_monitor_get_scale_factor(monitor);
+    out.push_back({r.x * f, r.y * f, r.width * f, r.height * f, static_cast<double>(f), work.x * f, work.y * f,
+                   work.width * f, work.height * f});
+  }
+  return out;
+}
+
 void WebShell::onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {
   static_cast<WebShell*>(self)->serve(request);
 }

@@ -36,6 +36,8 @@ class WebShell final : public WindowRegistry {
 
   Window* find(std::string_view label) override;
   std::string create(const WindowOptions& options) override;
+  std::optional<Point> cursorPosition() override;
+  std::vector<Monitor> monitors() override;
 
   // Creates the hidden main window on index.html.
   void createMainWindow();

@@ -68,6 +68,22 @@ namespace {
 
 Json sizeJson(platform::Size s) { return {{"width", s.width}, {"height", s.height}}; }
 
+Json monitorJson(const platform::Monitor& m) {
+  return {{"x", m.x},
+          {"y", m.y},
+          {"width", m.width},
+          {"height", m.height},
+          {"scaleFactor", m.scaleFactor},
+          {"workArea", {{"x", m.workX}, {"y", m.workY}, {"width", m.workWidth}, {"height", m.workHeight}}}};
+}
+
+double unitInterval(const Json& args, const char* name, double fallback) {
+  const auto v = optionalNumber(args, name);
+  if (!v) return fallback;
+  if (*v < 0 || *v > 255) throw ArgumentError(std::string("参数 ") + name + " 应在 0–255 之间");
+  return *v / 255.0;
+}
+
 // The window a command acts on: `label` when given, else the caller's.
 Window& target(const Json& args, CallContext& context) {
   if (const auto label = optionalString(args, "label")) {
@@ -145,9 +161,65 @@ CommandTable windowCommands(MainWindowState& state) {
   t["window_scale_factor"] = onWindow([](Window& w, const Json&) { return Json(w.scaleFactor()); });
   t["window_current_monitor"] = onWindow([](Window& w, const Json&) {
     const auto m = w.currentMonitor();
-    if (!m) return Json(nullptr);
-    return Json{{"x", m->x}, {"y", m->y}, {"width", m->width}, {"height", m->height}, {"scaleFactor", m->scaleFactor}};
+    return m ? monitorJson(*m) : Json(nullptr);
   });
+  t["window_set_title"] = onWindow([](Window& w, const Json& a) {
+    w.setTitle(requireString(a, "title"));
+    return Json(nullptr);
+  });
+  t["window_set_min_size"] = onWindow([](Window& w, const Json& a) {
+    const auto width = optionalNumber(a, "width");
+    const auto height = optionalNumber(a, "height");
+    if (!width || !height) {
+      w.setMinSize(std::nullopt);  // no minimum
+    } else {
+      if (*width < 0 || *height < 0) throw ArgumentError("窗口尺寸不能为负");
+      w.setMinSize(platform::Size{static_cast<int>(clampToInt(*width)), static_cast<int>(clampToInt(*height))});
+    }
+    return Json(nullptr);
+  });
+  t["window_maximize"] = onWindow([](Window& w, const Json&) {
+    w.setMaximized(true);
+    return Json(nullptr);
+  });
+  t["window_unmaximize"] = onWindow([](Window& w, const Json&) {
+    w.setMaximized(false);
+    return Json(nullptr);
+  });
+  t["window_center"] = act(&Window::center);
+  // The compositor draws window shadows on this desktop; accepted for the pages' sake.
+  t["window_set_shadow"] = onWindow([](Window&, const Json& a) {
+    requireBool(a, "value");
+    return Json(nullptr);
+  });
+  t["window_set_background_color"] = onWindow([](Window& w, const Json& a) {
+    w.setBackgroundColor({unitInterval(a, "r", 0), unitInterval(a, "g", 0), unitInterval(a, "b", 0),
+                          unitInterval(a, "a", 255)});
+    return Json(nullptr);
+  });
+  t["window_set_ignore_cursor_events"] = setFlag(&Window::setIgnoreCursorEvents);
+  t["window_exists"] = [](const Json& args, CallContext& context) {
+    const std::string label = requireString(args, "label");
+    return CommandResult::success(context.windows && context.windows->find(label) != nullptr);
+  };
+  t["window_cursor_position"] = [](const Json&, CallContext& context) {
+    const auto p = context.windows ? context.windows->cursorPosition() : std::nullopt;
+    return CommandResult::success(p ? Json{{"x", p->x}, {"y", p->y}} : Json(nullptr));
+  };
+  t["window_available_monitors"] = [](const Json&, CallContext& context) {
+    Json list = Json::array();
+    if (context.windows)
+      for (const auto& m : context.windows->monitors()) list.push_back(monitorJson(m));
+    return CommandResult::success(list);
+  };
+  t["window_monitor_from_point"] = [](const Json& args, CallContext& context) {
+    const double x = requireNumber(args, "x"), y = requireNumber(args, "y");
+    if (context.windows)
+      for (const auto& m : context.windows->monitors())
+        if (x >= m.x && y >= m.y && x < m.x + m.width && y < m.y + m.height)
+          return CommandResult::success(monitorJson(m));
+    return CommandResult::success();
+  };
   t["window_set_always_on_top"] = setFlag(&Window::setAlwaysOnTop);
   t["window_set_skip_taskbar"] = setFlag(&Window::setSkipTaskbar);
   t["window_set_decorations"] = setFlag(&Window::setDecorations);

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import {
   HOST_UNAVAILABLE_MESSAGE,
   hasHost,
+  hostShortcuts,
   hostStore,
   hostWindow,
   hostWindowLabel,
@@ -120,6 +121,24 @@ describe('with the host', () => {
       ['window_current_monitor', {}],
       ['window_outer_position', {}],
       ['open_url', { url: 'https://example.com' }],
+    ]);
+  });
+
+  it('reads monitors with their work area and drops malformed ones', async () => {
+    const good = { x: 0, y: 0, width: 1920, height: 1080, scaleFactor: 1, workArea: { x: 0, y: 0, width: 1920, height: 1040 } };
+    setHostBridgeForTesting(fakeBridge({ window_available_monitors: [good, null], window_monitor_from_point: { x: 1 } }).bridge);
+    await expect(hostWindow.availableMonitors()).resolves.toEqual([good]);
+    await expect(hostWindow.monitorFromPoint(5, 5)).rejects.toThrow('宿主返回的结果不对');
+  });
+
+  it('registers shortcuts through the host', async () => {
+    const { bridge, calls } = fakeBridge({ global_shortcut_register: null, global_shortcut_is_registered: true });
+    setHostBridgeForTesting(bridge);
+    await hostShortcuts.register('Ctrl+KeyK');
+    await expect(hostShortcuts.isRegistered('Ctrl+KeyK')).resolves.toBe(true);
+    expect(calls).toEqual([
+      { command: 'global_shortcut_register', args: { shortcut: 'Ctrl+KeyK' } },
+      { command: 'global_shortcut_is_registered', args: { shortcut: 'Ctrl+KeyK' } },
     ]);
   });
 

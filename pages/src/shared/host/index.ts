@@ -71,7 +71,8 @@ export function onHostEvent<T = unknown>(event: string, handler: (payload: T) =>
 
 export interface HostSize { width: number; height: number }
 export interface HostPosition { x: number; y: number }
-export interface HostMonitor { x: number; y: number; width: number; height: number; scaleFactor: number }
+export interface HostRect { x: number; y: number; width: number; height: number }
+export interface HostMonitor extends HostRect { scaleFactor: number; workArea: HostRect }
 export interface RememberedLogin { username: string; password: string }
 export interface HostWindowOptions {
   label: string;
@@ -167,13 +168,34 @@ export const hostWindow = {
   },
   scaleFactor: async (label?: string) =>
     expectNumber(await invokeHost('window_scale_factor', labelArgs(label)), 'window_scale_factor'),
-  currentMonitor: async (label?: string): Promise<HostMonitor | null> => {
-    const v = (await invokeHost('window_current_monitor', labelArgs(label))) as Partial<HostMonitor> | null;
-    if (!v) return null;
-    const c = 'window_current_monitor';
-    return { x: expectNumber(v.x, c), y: expectNumber(v.y, c), width: expectNumber(v.width, c),
-      height: expectNumber(v.height, c), scaleFactor: expectNumber(v.scaleFactor, c) };
+  currentMonitor: async (label?: string) =>
+    monitorOrNull(await invokeHost('window_current_monitor', labelArgs(label)), 'window_current_monitor'),
+  monitorFromPoint: async (x: number, y: number) =>
+    monitorOrNull(await invokeHost('window_monitor_from_point', { x, y }), 'window_monitor_from_point'),
+  availableMonitors: async (): Promise<HostMonitor[]> => {
+    const list = await invokeHost('window_available_monitors');
+    if (!Array.isArray(list)) throw new Error('宿主返回的结果不对：window_available_monitors');
+    return list.map((m) => monitorOrNull(m, 'window_available_monitors')).filter((m): m is HostMonitor => m !== null);
   },
+  cursorPosition: async (): Promise<HostPosition | null> => {
+    const v = (await invokeHost('window_cursor_position')) as Partial<HostPosition> | null;
+    if (!v) return null;
+    return { x: expectNumber(v.x, 'window_cursor_position'), y: expectNumber(v.y, 'window_cursor_position') };
+  },
+  exists: async (label: string) => expectBoolean(await invokeHost('window_exists', { label }), 'window_exists'),
+  setTitle: (title: string, label?: string) => call('window_set_title', { title, ...labelArgs(label) }),
+  /** Null removes the minimum. */
+  setMinSize: (size: HostSize | null, label?: string) =>
+    call('window_set_min_size', { ...(size ?? {}), ...labelArgs(label) }),
+  maximize: (label?: string) => call('window_maximize', labelArgs(label)),
+  unmaximize: (label?: string) => call('window_unmaximize', labelArgs(label)),
+  center: (label?: string) => call('window_center', labelArgs(label)),
+  setShadow: (value: boolean, label?: string) => call('window_set_shadow', { value, ...labelArgs(label) }),
+  /** Channels 0–255; a = 0 is fully transparent. */
+  setBackgroundColor: (color: { r: number; g: number; b: number; a: number }, label?: string) =>
+    call('window_set_background_color', { ...color, ...labelArgs(label) }),
+  setIgnoreCursorEvents: (value: boolean, label?: string) =>
+    call('window_set_ignore_cursor_events', { value, ...labelArgs(label) }),
   setAlwaysOnTop: (value: boolean, label?: string) => call('window_set_always_on_top', { value, ...labelArgs(label) }),
   setSkipTaskbar: (value: boolean, label?: string) => call('window_set_skip_taskbar', { value, ...labelArgs(label) }),
   setDecorations: (value: boolean, label?: string) => call('window_set_decorations', { value, ...labelArgs(label) }),
@@ -183,9 +205,28 @@ export const hostWindow = {
   create: (options: HostWindowOptions) => call('window_create', { ...options }),
 };
 
+function monitorOrNull(value: unknown, command: string): HostMonitor | null {
+  if (value === null || value === undefined) return null;
+  const v = value as Partial<HostMonitor>;
+  const rect = (r: Partial<HostRect> | undefined): HostRect => ({ x: expectNumber(r?.x, command),
+    y: expectNumber(r?.y, command), width: expectNumber(r?.width, command), height: expectNumber(r?.height, command) });
+  return { ...rect(v), scaleFactor: expectNumber(v.scaleFactor, command), workArea: rect(v.workArea) };
+}
+
 function labelArgs(label: string | undefined): Record<string, unknown> {
   return label === undefined ? {} : { label };
 }
+
+/** Global shortcuts ("Ctrl+Shift+KeyA", "F8"); presses arrive as HOST_EVENT_GLOBAL_SHORTCUT. */
+export const HOST_EVENT_GLOBAL_SHORTCUT = 'global-shortcut';
+export interface GlobalShortcutEvent { shortcut: string; state: 'Pressed' | 'Released' }
+export const hostShortcuts = {
+  register: (shortcut: string) => call('global_shortcut_register', { shortcut }),
+  unregister: (shortcut: string) => call('global_shortcut_unregister', { shortcut }),
+  unregisterAll: () => call('global_shortcut_unregister_all'),
+  isRegistered: async (shortcut: string) =>
+    expectBoolean(await invokeHost('global_shortcut_is_registered', { shortcut }), 'global_shortcut_is_registered'),
+};
 
 /** Opens an http, https, mailto or tel address in the desktop's default handler. */
 export function openUrl(url: string): Promise<void> {
