@@ -22,6 +22,7 @@ const activeMode = (app) => js(app, `const b = document.querySelector('.mode-nav
 async function shot(app, name) {
   if (!SHOTS) return;
   mkdirSync(SHOTS, { recursive: true });
+  await sleep(name.startsWith('splash') ? 0 : 1000);
   writeFileSync(join(SHOTS, `${name}.png`), Buffer.from(await app.driver.screenshot(), 'base64'));
 }
 
