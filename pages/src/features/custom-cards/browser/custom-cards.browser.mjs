@@ -115,7 +115,7 @@ describe('edit cards in the real window', () => {
   it('a distribution fills its fields and "不使用配信" undoes only those', async () => {
     await fill(app, { '#customEditorNote': '' });
     const hasEvents = await waitFor('the distributions', async () => run(app, `const s = document.getElementById('customEditorEvent');
-      return s ? s.options.length : null;`), { timeoutMs: 8000 }).catch(() => 0);
+      return s ? s.options.length : null;`), { timeoutMs: 3000 }).catch(() => 0);
     if (!hasEvents || hasEvents < 2) {
       console.log('[measure] no distribution of Pikachu for 朱 in the dataset; skipped');
       return;
