@@ -112,6 +112,7 @@ export function normalizeCard(input: Record<string, unknown>): EditCard {
   card.ribbons = Array.isArray(raw.ribbons) ? (raw.ribbons as unknown[]).filter((r): r is string => typeof r === 'string') : [];
   const id = Number(raw.pokemonId);
   card.pokemonId = Number.isFinite(id) ? id : 0;
+  if ('groupOrder' in raw && !(Number.isInteger(raw.groupOrder) && (raw.groupOrder as number) >= 0)) delete card.groupOrder;
   card.work = normalizeWork(card.work);
   card.gender = normalizeGender(card.gender);
 

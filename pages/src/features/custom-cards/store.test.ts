@@ -62,12 +62,14 @@ describe('loading normalises every card', () => {
     ['a HOME card keeps a Hisui ball', { work: '宝可梦HOME', ballKey: ballKeyOf('精灵球（洗翠）') }, { ballKey: ballKeyOf('精灵球（洗翠）') }],
     ['a GO card keeps only its five balls', { work: '宝可梦GO', ballKey: ballKeyOf('梦境球') }, { ballKey: ballKeyOf('精灵球') }],
     ['an unknown game keeps its ball', { work: '风', ballKey: ballKeyOf('梦境球') }, { ballKey: ballKeyOf('梦境球') }],
+    ['a group order that is not a position is dropped', { groupOrder: 'x' }, { id: 'a' }],
     ['non-string fields become empty', { note: 42, ribbons: ['a', 3], pokemon: { x: 1 } }, { note: '', ribbons: ['a'] }],
   ])('%s', (_name, over, expected) => {
     storeCards([{ ...card({ id: 'a' }), ...over }]);
     const [loaded] = loadCards();
     expect(loaded).toMatchObject(expected);
     expect(loaded).not.toHaveProperty('pokemon');
+    if ('groupOrder' in over) expect(loaded).not.toHaveProperty('groupOrder');
   });
 
   it('keeps every stored ball when the balls dataset is missing', () => {
