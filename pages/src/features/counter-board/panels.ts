@@ -20,6 +20,10 @@ import {
   counterModeFixedRows,
   counterModeLabel,
   counterModeLocksCount,
+  counterModeShowsGoalMarks,
+  counterModeLockedGoalMark,
+  counterMarkPickerOptions,
+  COUNTER_ROW_MARK,
   counterState,
   counterTemplate,
   deleteFreeRow,
@@ -105,6 +109,11 @@ import { restoreTitle } from './reset';
 import { applyTemplateState, appliedTemplate, saveTemplateTitle, templateLabelsOf, templateSavedFlash } from './templates';
 import { candidateSpecies, counterCardImage, modeRegions, regionLabel, speciesNameZh } from './species';
 import { goalDurationText } from './format';
+import { getDataLookups } from '../../shared/data/lookups';
+import {
+  addCombo, addMark, comboKey, markPickerGroups, setComboNumber, setMarkNumber, toggleGoalComboDone, toggleGoalMarkDone,
+  SIZE_MARKS, type MarkScope,
+} from './marks';
 
 /** A value for a quoted attribute selector (row ids come from storage). */
 function cssText(value: string): string {
@@ -348,8 +357,7 @@ function rowHtml(panel: CounterPanel, card: CounterCard, row: CounterCard['rows'
     ${locked ? '' : `<button type="button" class="cm-bump" data-mini-bump="1" aria-label="增加 ${row.step}"${state.plusDisabled ? ' disabled' : ''}>+</button>`}
     ${locked ? '' : `<span class="cm-step" data-mini-step="${escapeAttr(row.id)}"${editing ? ' title="双击改步长"' : ''}>×${row.step}</span>`}
     ${editing && !fixed ? rowEditButtons(panel, row.id, index, builtin) : ''}
-  </div>`;
-  void card;
+  </div>${row.id === COUNTER_ROW_MARK && panel.pokemonId !== null ? marksHtml(panel, card, 'card') : ''}`;
 }
 
 function rowEditButtons(panel: CounterPanel, rowId: string, index: number, builtin: boolean): string {
@@ -427,6 +435,40 @@ function permutationHtml(panel: CounterPanel, card: CounterCard): string {
   return `<div class="cm-mmo">${waves}${bar}<div class="cm-combos">${rows}</div>${builder}</div>`;
 }
 
+function allMarkNames(): string[] {
+  return getDataLookups().marks.map((m) => m.name_zh).filter(Boolean);
+}
+
+function marksHtml(panel: CounterPanel, card: CounterCard, scope: MarkScope): string {
+  const goal = scope === 'goal';
+  const counts = (goal ? card.goal?.markCounts : card.markCounts) ?? {};
+  const combos = (goal ? card.goal?.markCombos : card.markCombos) ?? [];
+  const chips = [
+    ...Object.entries(counts).map(([mark, n]) => {
+      const done = goal && !!card.goal?.markDone?.[mark];
+      return `<span class="cm-mark${done ? ' is-done' : ''}" data-mark="${escapeAttr(mark)}"${goal ? ` title="${escapeAttr(`${mark} · 双击标记已达成`)}"` : ''}>${escapeHtml(mark)} <b data-mark-number title="${goal ? `目标 ${n} 个 · 双击修改` : '双击修改'}">${n}</b></span>`;
+    }),
+    ...combos.map((c) => {
+      const key = comboKey(c.size, c.innate);
+      const done = goal && !!card.goal?.comboDone?.[key];
+      return `<span class="cm-mark${done ? ' is-done' : ''}" data-combo-key="${escapeAttr(key)}"${goal ? ` title="${escapeAttr(`${c.size} + ${c.innate} · 双击标记已达成`)}"` : ''}>${escapeHtml(c.size)} + ${escapeHtml(c.innate)} <b data-mark-number title="${goal ? `目标 ${c.count} 个 · 双击修改` : '双击修改'}">${c.count}</b></span>`;
+    }),
+  ].join('');
+  const locked = goal && !!counterModeLockedGoalMark(panel.version, panel.mode);
+  let picker = '';
+  if (!locked) {
+    const groups = markPickerGroups(panel.version, panel.mode, allMarkNames());
+    picker = `<select data-mark-add aria-label="添加证章"><option value="">＋ 添加证章</option>${groups.map((g) => `<optgroup label="${escapeAttr(g.label)}">${g.marks.map((m) => `<option value="${escapeAttr(m)}">${escapeHtml(m)}</option>`).join('')}</optgroup>`).join('')}</select>`;
+    if (counterMarkPickerOptions(panel.version, panel.mode).allowCombos) {
+      const innate = groups.filter((g) => g.label !== '体型证').flatMap((g) => g.marks);
+      picker += `<span class="cm-combo-add">双证组合 <select data-combo-size>${SIZE_MARKS.map((m) => `<option>${escapeHtml(m)}</option>`).join('')}</select>
+        <select data-combo-innate>${innate.map((m) => `<option>${escapeHtml(m)}</option>`).join('')}</select>
+        <button type="button" data-mark-combo-add>+ 添加</button></span>`;
+    }
+  }
+  return `<div class="cm-marks" data-mark-scope="${scope}"><span class="cm-marks-title">${goal ? '目标证章' : '已出证章'}</span>${chips}${picker}</div>`;
+}
+
 function goalHtml(panel: CounterPanel, card: CounterCard): string {
   const goal = card.goal ?? {};
   const duration = goal.duration ?? { value: 0, unit: 'min' as const };
@@ -495,6 +537,7 @@ function panelHtml(panel: CounterPanel): string {
       ${mmo ? permutationHtml(panel, card) : ''}
       <div class="cm-rows">${card.rows.length ? card.rows.map((r, i) => rowHtml(panel, card, r, i)).join('') : '<p class="cm-empty">还没有计数行</p>'}</div>
       ${panel.editing ? editToolsHtml(panel, card) : ''}
+      ${panel.pokemonId !== null && counterModeShowsGoalMarks(panel.version, panel.mode) ? marksHtml(panel, card, 'goal') : ''}
       ${goalHtml(panel, card)}
       ${keyHelpHtml()}
     </div>`;
@@ -970,6 +1013,14 @@ function onLayerClick(event: MouseEvent): void {
     return;
   }
   if (handlePermutationClick(panel, target)) return;
+  if (target.closest('[data-mark-combo-add]')) {
+    const strip = target.closest<HTMLElement>('[data-mark-scope]');
+    const scope = (strip?.dataset.markScope ?? 'goal') as MarkScope;
+    const size = strip?.querySelector<HTMLSelectElement>('[data-combo-size]')?.value ?? '';
+    const innate = strip?.querySelector<HTMLSelectElement>('[data-combo-innate]')?.value ?? '';
+    changeCounterCard(panel.version, panel.mode, panel.target, (card) => addCombo(card, panel.version, panel.mode, scope, size, innate));
+    return;
+  }
   const action = target.closest<HTMLElement>('[data-mini-action]')?.dataset.miniAction;
   switch (action) {
     case 'close': return closeCounterMiniWindow(panel.key);
@@ -1061,10 +1112,32 @@ function handlePermutationClick(panel: CounterPanel, target: HTMLElement): boole
   return true;
 }
 
+function handleMarkDblClick(panel: CounterPanel, target: HTMLElement): boolean {
+  const chip = target.closest<HTMLElement>('[data-mark], [data-combo-key]');
+  if (!chip) return false;
+  const scope = (chip.closest<HTMLElement>('[data-mark-scope]')?.dataset.markScope ?? 'goal') as MarkScope;
+  const mark = chip.dataset.mark;
+  const combo = chip.dataset.comboKey;
+  const number = target.closest<HTMLElement>('[data-mark-number]');
+  if (number) {
+    inlineField(number, number.textContent ?? '', 3, true, (text) => {
+      if (!/\d/.test(text)) return redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
+      changeCounterCard(panel.version, panel.mode, panel.target, (card) =>
+        mark !== undefined ? setMarkNumber(card, panel.version, panel.mode, scope, mark, Number(text)) : setComboNumber(card, scope, combo ?? '', Number(text)));
+    });
+    return true;
+  }
+  if (scope !== 'goal') return true;
+  changeCounterCard(panel.version, panel.mode, panel.target, (card) =>
+    mark !== undefined ? toggleGoalMarkDone(card, mark) : toggleGoalComboDone(card, combo ?? ''));
+  return true;
+}
+
 function onLayerDblClick(event: MouseEvent): void {
   const target = event.target as HTMLElement;
   const panel = panelOf(target);
   if (!panel) return;
+  if (handleMarkDblClick(panel, target)) return;
   const rowId = target.closest<HTMLElement>('.cm-row')?.dataset.row ?? '';
   if (target.closest('[data-mini-count]')) return startCounterMiniCountEdit(panel.key, rowId);
   if (target.closest('[data-mini-step]')) return startCounterMiniStepEdit(panel.key, rowId);
@@ -1079,6 +1152,12 @@ function onLayerChange(event: Event): void {
   if (!panel) return;
   if (target instanceof HTMLTextAreaElement && target.dataset.note) return saveNote(panel, target.dataset.note, target.value);
   if (target instanceof HTMLSelectElement && target.dataset.miniRegion !== undefined) return changeCounterMiniRegion(panel.key, target.value);
+  if (target instanceof HTMLSelectElement && target.dataset.markAdd !== undefined && target.value) {
+    const scope = (target.closest<HTMLElement>('[data-mark-scope]')?.dataset.markScope ?? 'goal') as MarkScope;
+    const mark = target.value;
+    changeCounterCard(panel.version, panel.mode, panel.target, (card) => addMark(card, panel.version, panel.mode, scope, mark));
+    return;
+  }
   if (target instanceof HTMLInputElement && target.dataset.miniDuration !== undefined) {
     const value = Math.max(0, Math.min(999, Math.floor(Number(target.value) || 0)));
     changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
