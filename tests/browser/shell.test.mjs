@@ -139,7 +139,8 @@ describe('page shell in the real application', () => {
     assert.equal(await js(app, `return document.documentElement.getAttribute('data-theme')`), 'ocean');
     await shot(app, 'settings-ocean');
     await click(app, '#settingsClose');
-    await click(app, '.mode-nav [data-view="home"]');
+    await click(app, '.mode-nav [data-view="pokedex"]');
+    await js(app, `Array.from(document.querySelectorAll('.dex-kind-chip[data-dex-view="marks"]')).find((c) => c.offsetParent).click()`);
     await app.stop();
     app = await launch(home, { binary: BINARY });
     await waitReady(app);
@@ -147,6 +148,8 @@ describe('page shell in the real application', () => {
     await shot(app, 'splash-ocean');
     await registerIfAsked(app);
     assert.equal(await js(app, `return document.documentElement.getAttribute('data-theme')`), 'ocean');
+    assert.deepEqual(await shownContent(app), ['markContent'], 'the last view comes back');
+    await click(app, '.mode-nav [data-view="home"]');
     await shot(app, 'home-ocean');
   });
 

@@ -11,7 +11,7 @@ import { restoreUserData, startUserDataMirror } from '../shared/userdata';
 import { initSplash, setSplashStage, finishSplash, closeSplash } from './splash';
 import { passLoginGate, registerStartupTask, runStartupTasks } from './startup';
 import { bindRouterEvents, readSavedActiveView } from './router';
-import { activeView, refreshView, switchView } from './views';
+import { activeView, refreshView, showView, switchView, type ViewName } from './views';
 import { bindKeyboard } from './keyboard';
 import { refreshStatusLine, setStatusText } from './status-line';
 import { bindSettingsModal } from './settings/settings-modal';
@@ -56,12 +56,11 @@ function removePokedexSkeleton(): void {
   document.querySelector('#pokedexContent .skeleton-grid')?.remove();
 }
 
-async function mainDataLoad(): Promise<void> {
+async function mainDataLoad(saved: ViewName | ''): Promise<void> {
   setSplashStage('读取数据…', 0.08);
   applyAppearance();
   showPokedexSkeleton();
-  const saved = readSavedActiveView();
-  if (saved && saved !== activeView()) switchView(saved);
+  if (saved && saved !== activeView()) showView(saved, { remember: true, refresh: false });
   try {
     await loadStartupData();
   } catch (error) {
@@ -114,7 +113,9 @@ export async function startShell(): Promise<void> {
     toggleShortcutSheet: () => document.dispatchEvent(new CustomEvent('carvelle:toggle-shortcuts')),
     toggleQuickNav: () => document.dispatchEvent(new CustomEvent('carvelle:toggle-quick-nav')),
   });
-  switchView('home');
+  // Read before anything shows a view: the first frame shows home without storing it.
+  const savedView = readSavedActiveView();
+  showView('home', { remember: false, refresh: false });
 
   registerStartupTask('userdata-restore', async () => {
     restoredCount = hasUserData() ? 0 : await restoreUserData();
@@ -122,5 +123,5 @@ export async function startShell(): Promise<void> {
   await runStartupTasks('before-login');
   await passLoginGate(() => showPendingNotices());
   unlock();
-  await mainDataLoad();
+  await mainDataLoad(savedView);
 }

@@ -176,17 +176,32 @@ function showRegions(name: ViewName): void {
 
 /** Makes a view the active view: marks its buttons, shows its regions, refreshes it. */
 export function switchView(name: ViewName): void {
+  showView(name, { remember: true, refresh: true });
+}
+
+/**
+ * switchView with its two side effects optional: the shell's first frame shows
+ * home without storing it (the stored last view is restored after login) and
+ * without refreshing a view whose data is not loaded yet.
+ */
+export function showView(name: ViewName, options: { remember: boolean; refresh: boolean }): void {
   if (!isKnownView(name)) return;
   active = name;
-  try {
-    writeGlobal(ACTIVE_VIEW_STORAGE_KEY, name);
-  } catch (error) {
-    // The last view is a convenience; the switch itself goes on.
-    console.warn('[view] 无法记住当前页面', error);
+  if (options.remember) {
+    try {
+      writeGlobal(ACTIVE_VIEW_STORAGE_KEY, name);
+    } catch (error) {
+      // The last view is a convenience; the switch itself goes on.
+      console.warn('[view] 无法记住当前页面', error);
+    }
   }
   markActiveControls(name);
   showRegions(name);
-  refreshView(name);
+  if (options.refresh) refreshView(name);
+  else {
+    const section = contentSectionFor(name);
+    if (section) prepareSection(name, section);
+  }
   measureContentCentre();
   closeDetailDrawer();
   document.dispatchEvent(new CustomEvent(VIEW_CHANGED_EVENT, { detail: { view: name } }));
