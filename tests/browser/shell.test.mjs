@@ -62,7 +62,6 @@ describe('page shell in the real application', () => {
     assert.ok(regions.every(Boolean));
     const status = await js(app, `return document.getElementById('status').textContent`);
     assert.notEqual(status, '正在读取数据...');
-    await shot(app, 'home-red');
   });
 
   it('reaches every view by its mode button and by Alt+N', async () => {
@@ -133,6 +132,8 @@ describe('page shell in the real application', () => {
   });
 
   it('changes the theme at once and keeps it across a restart', async () => {
+    await click(app, '.mode-nav [data-view="home"]');
+    await shot(app, 'home-red');
     await click(app, '#settingsButton');
     await click(app, '#settingsModal [data-settings-tab="appearance"]');
     await click(app, '#themeGrid [data-theme-value="ocean"]');
