@@ -215,6 +215,8 @@ function onKeyDown(event: KeyboardEvent): void {
   if (!dir) return;
   if (isTextField(target) || (target as HTMLElement | null)?.closest?.('input[type="range"], select, [role="listbox"], [role="slider"]')) return;
   if (document.querySelector('.modal:not([hidden])')) return;
+  // In the counter view the arrow keys count and switch rows (bound on the window, after this).
+  if (document.documentElement.dataset.view === 'counter') return;
   event.preventDefault();
   press(dir);
 }
