@@ -179,8 +179,13 @@ TEST_F(WindowCommandsTest, WindowCreateOpensOnlyOurPages) {
   EXPECT_EQ(windows.created[0].url, "carvelle://app/ball.html");
   EXPECT_TRUE(windows.created[0].alwaysOnTop);
   EXPECT_FALSE(windows.created[0].decorations);
-  EXPECT_FALSE(call("window_create", {{"label", "x"}, {"url", "../x.html"}, {"width", 1}, {"height", 1}}).ok);
-  EXPECT_FALSE(call("window_create", {{"label", "x"}, {"url", "//evil.example/x"}, {"width", 1}, {"height", 1}}).ok);
+  EXPECT_EQ(call("window_create", {{"label", "ball"}, {"url", "../x.html"}, {"width", 1}, {"height", 1}}).error,
+            "窗口只能打开本应用的页面");
+  EXPECT_EQ(
+      call("window_create", {{"label", "ball"}, {"url", "//evil.example/x"}, {"width", 1}, {"height", 1}}).error,
+      "窗口只能打开本应用的页面");
+  EXPECT_EQ(call("window_create", {{"label", "tool"}, {"url", "ball.html"}, {"width", 1}, {"height", 1}}).error,
+            "窗口标签只能是 ball");
 }
 
 }  // namespace

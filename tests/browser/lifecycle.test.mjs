@@ -9,7 +9,9 @@ const pageReady = (app) =>
   waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
 
 /** Asks the host to destroy "main" without waiting for an answer the closing page may never get. */
-const destroyMain = (app) => app.driver.execute(`window.carvelleHost.invoke('window_destroy'); return true;`);
+// The call leaves the page a moment later, so the driver has its answer before the view goes.
+const destroyMain = (app) =>
+  app.driver.execute(`setTimeout(() => window.carvelleHost.invoke('window_destroy'), 100); return true;`);
 
 /** Window ids of visible top-level windows whose title is exactly `title`. */
 function windowsTitled(title) {

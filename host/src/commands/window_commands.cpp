@@ -272,7 +272,8 @@ CommandTable shellCommands(Opener opener) {
     if (!context.windows) return CommandResult::failure(kNotInWindow);
     platform::WindowOptions o;
     o.label = requireString(args, "label");
-    if (o.label.empty() || o.label.size() > 64) return CommandResult::failure("窗口标签不对");
+    // The pages' permissions cover the windows "main" and "ball" only.
+    if (o.label != "ball") return CommandResult::failure("窗口标签只能是 ball");
     // Only pages of the archive: a path such as "ball.html".
     const auto path = archive::resolveRequestPath(requireString(args, "url"));
     if (!path) return CommandResult::failure("窗口只能打开本应用的页面");

@@ -54,6 +54,10 @@ bool createKeyFile(const fs::path& file) {
 
 SodiumProtector::SodiumProtector(std::optional<fs::path> keyFile) : keyFile_(std::move(keyFile)) {}
 
+SodiumProtector::~SodiumProtector() {
+  if (!key_.empty()) sodium_memzero(key_.data(), key_.size());
+}
+
 std::optional<fs::path> SodiumProtector::defaultKeyFile() {
   auto config = platform::configHome();
   if (!config) return std::nullopt;

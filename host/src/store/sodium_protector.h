@@ -15,6 +15,9 @@ class SodiumProtector final : public platform::Protector {
  public:
   // `keyFile` is created (mode 0600, folder 0700) on the first protect.
   explicit SodiumProtector(std::optional<std::filesystem::path> keyFile);
+  ~SodiumProtector() override;
+  SodiumProtector(const SodiumProtector&) = delete;
+  SodiumProtector& operator=(const SodiumProtector&) = delete;
 
   std::optional<std::vector<std::uint8_t>> protect(std::span<const std::uint8_t> plaintext,
                                                    std::string_view label) override;

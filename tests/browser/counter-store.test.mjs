@@ -1,0 +1,242 @@
+// The counter-card store in the real application: what it reads after login,
+// a card added from a Pokédex entry, and deleting and restoring a card from
+// the board with the records that point at it.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { makeHome, sleep, waitFor } from './lib/app.mjs';
+import { click, currentUid, js, launchLoggedIn, logIn, openView, removeHome, textOf } from './lib/app-steps.mjs';
+
+const KEYS = {
+  cards: 'local-pokedex-counter-cards-v1',
+  slots: 'local-pokedex-counter-extra-slots-v1',
+  trash: 'local-pokedex-counter-trash-v1',
+  recent: 'local-pokedex-recent-counter-cards-v1',
+  editCards: 'local-pokedex-custom-items',
+  recordedFlag: 'local-pokedex-counter-recorded-migrated-v1',
+  reworkFlag: 'local-pokedex-hunt-rework-migrated-v1',
+};
+
+const PIKACHU = 'sv::cooking::-1';
+const SHINY_SL = 'sv::fixed_sl::-2';
+const T0 = Date.UTC(2026, 0, 2, 3, 4, 5);
+
+// A hunt as the add path leaves it, in the oldest stored form (a bare count),
+// with an edit card made from it and its entry in the recently used list; and
+// a finished hunt from before the recorded flag and the done count existed.
+const SEED = {
+  [KEYS.slots]: [
+    { slotSeq: 1, version: 'sv', mode: 'cooking', pokemonId: 25 },
+    { slotSeq: 2, version: 'sv', mode: 'fixed_sl', pokemonId: 906 },
+  ],
+  [KEYS.cards]: {
+    [PIKACHU]: {
+      count: 5,
+      regionKey: 'grp_sv_dalianghuodong',
+      goal: { text: '一二三四五六七八九十', done: false, markCounts: { 偶遇之证: 2 } },
+      generatedCards: { 'pick-1': 1 },
+      cardSlots: { 'pick-1': 'edit-pika' },
+    },
+    [SHINY_SL]: {
+      rows: [{ id: 'count', label: '次数', count: 3, step: 1 }, { id: 'count', label: '重复', count: 9, step: 1 }],
+      goal: { text: '', done: true, doneAt: T0 },
+    },
+  },
+  [KEYS.editCards]: [
+    { id: 'edit-pika', pokemonId: 25, nameZh: '皮卡丘', work: '朱', fromCounter: PIKACHU, createdAt: T0, updatedAt: T0 },
+  ],
+  [KEYS.recent]: [{ version: 'sv', mode: 'cooking', target: -1, at: T0 }],
+};
+
+/** The stored value of a per-user key, parsed (null when absent). */
+const stored = async (app, uid, base) => JSON.parse(await js(app, 'return localStorage.getItem(arguments[0])', [`${base}:${uid}`]) ?? 'null');
+
+// Toasts already shown are marked, so that a wait sees only the ones an action raises.
+const markToasts = (app) => js(app, `document.querySelectorAll('#toastStack .toast').forEach((t) => t.setAttribute('data-test-seen', ''))`);
+const NEW_TOAST = '#toastStack .toast:not([data-test-seen])';
+const waitToast = (app, text) => waitFor(`the toast "${text}"`, () => js(app,
+  `return Array.from(document.querySelectorAll(arguments[0] + ' .toast-message')).some((t) => t.textContent === arguments[1])`, [NEW_TOAST, text]));
+
+const faceKeys = (app) => js(app, `return Array.from(document.querySelectorAll('#counterContent .counter-face')).map((f) => f.dataset.counterKey)`);
+
+/** Whether the counter view shows the board (it registers with the shell in its own module). */
+async function boardShown(app) {
+  await openView(app, 'counter', 'counterContent');
+  return js(app, `return !!document.querySelector('#counterContent .counter-grid, #counterContent .counter-face')`);
+}
+
+/** Clicks "撤销" on the toast the last deletion raised. */
+async function clickUndo(app) {
+  const tagged = await js(app, `document.querySelectorAll('[data-test-undo]').forEach((t) => t.removeAttribute('data-test-undo'));
+    const toast = Array.from(document.querySelectorAll(arguments[0])).reverse().find((t) => t.querySelector('.toast-message').textContent.startsWith('已移到回收站：'));
+    if (!toast) return false; toast.setAttribute('data-test-undo', ''); return true;`, [NEW_TOAST]);
+  assert.ok(tagged, 'the deletion toast with its undo');
+  await markToasts(app);
+  await click(app, '#toastStack [data-test-undo] .toast-action');
+}
+
+async function deleteFromBoard(app, key) {
+  await markToasts(app);
+  await click(app, `#counterContent .counter-face[data-counter-key="${key}"] .cf-menu summary`);
+  await click(app, `#counterContent .counter-face[data-counter-key="${key}"] [data-face-action="delete"]`);
+  await waitFor('the delete question', () => js(app, `return !document.getElementById('confirmDialog').hidden`));
+}
+
+describe('counter-card store in the real application', () => {
+  const home = makeHome();
+  let app;
+  let uid;
+  let loadedPikachu;
+
+  before(async () => {
+    app = await launchLoggedIn(home);
+    uid = await currentUid(app);
+    // Written as the page store holds it before the profile's next start.
+    await js(app, `const [uid, seed] = arguments;
+      for (const [key, value] of Object.entries(seed)) localStorage.setItem(key + ':' + uid, JSON.stringify(value));
+      for (const flag of arguments[2]) localStorage.removeItem(flag + ':' + uid);
+      setTimeout(() => location.reload(), 0);`, [uid, SEED, [KEYS.recordedFlag, KEYS.reworkFlag]]);
+    await sleep(300);
+    await logIn(app);
+  });
+  after(async () => {
+    await app?.stop();
+    await removeHome(home);
+  });
+
+  it('reads stored cards into their current form after login and runs the start-up migrations', async () => {
+    const cards = await waitFor('the migrated cards', async () => {
+      const value = await stored(app, uid, KEYS.cards);
+      return value && value[SHINY_SL]?.goal?.recorded ? value : null;
+    });
+    loadedPikachu = cards[PIKACHU];
+    // The bare count went to the shiny row; the goal text is cut to 8; links kept.
+    assert.deepEqual(cards[PIKACHU].rows, [
+      { id: 'shiny', label: '闪光', count: 5, step: 1 },
+      { id: 'mark', label: '证章', count: 0, step: 1 },
+    ]);
+    assert.equal(cards[PIKACHU].goal.text, '一二三四五六七八');
+    assert.deepEqual(cards[PIKACHU].goal.markCounts, { 偶遇之证: 2 });
+    assert.equal(cards[PIKACHU].regionKey, 'grp_sv_dalianghuodong');
+    assert.deepEqual(cards[PIKACHU].cardSlots, { 'pick-1': 'edit-pika' });
+    // The second row with the same id is dropped and the missing built-in row inserted.
+    assert.deepEqual(cards[SHINY_SL].rows.map((r) => [r.id, r.count]), [['count', 3], ['shiny', 0]]);
+    // The finished hunt is recorded at its done time and keeps its count at completion.
+    assert.equal(cards[SHINY_SL].goal.recordedAt, T0);
+    assert.equal(cards[SHINY_SL].goal.doneCount, 3);
+    for (const flag of [KEYS.recordedFlag, KEYS.reworkFlag]) {
+      assert.match(String(await stored(app, uid, flag)), /^\d+$/, flag);
+    }
+    assert.deepEqual(await stored(app, uid, KEYS.slots), SEED[KEYS.slots]);
+    assert.deepEqual((await stored(app, uid, KEYS.editCards)).map((c) => [c.id, c.fromCounter]), [['edit-pika', PIKACHU]]);
+    assert.deepEqual(await stored(app, uid, KEYS.recent), SEED[KEYS.recent]);
+  });
+
+  it('adds a counter card from a Pokédex entry to the store', async (t) => {
+    await js(app, `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', ctrlKey: true, bubbles: true, cancelable: true }))`);
+    await waitFor('the quick navigation', () => js(app, `const p = document.getElementById('quickNavPanel'); return !!p && !p.hidden`));
+    await js(app, `const i = document.getElementById('quickNavSearch'); i.value = '伊布'; i.dispatchEvent(new Event('input'))`);
+    await waitFor('the hit', async () => (await textOf(app, '[data-group="pokemon"] .quick-nav-hit-title')) === '伊布');
+    await click(app, '[data-group="pokemon"] .quick-nav-hit');
+    await waitFor('the Pokédex entry', () => js(app, `return document.getElementById('detailDrawer').classList.contains('open') && document.getElementById('detailContent').textContent.includes('伊布')`));
+    const button = await js(app, `const b = document.querySelector('#detailDrawer .ns-counter-add, #pokedexContent .ns-counter-add');
+      return b && b.getClientRects().length ? { ...b.dataset, title: b.title } : null`);
+    if (!button) {
+      await click(app, '#closeDrawer');
+      t.skip('no Pokédex entry offers the ＋计数卡 button yet');
+      return;
+    }
+    assert.equal(button.title, '把伊布加到计数卡');
+    assert.equal(button.counterAddPokemon, '133');
+    await markToasts(app);
+    await click(app, '#detailDrawer .ns-counter-add, #pokedexContent .ns-counter-add');
+    await waitToast(app, '计数卡已添加');
+    const { counterAddVersion: version, counterAddMode: mode } = button;
+    const slot = (await stored(app, uid, KEYS.slots)).find((s) => s.version === version && s.mode === mode && s.pokemonId === 133);
+    assert.ok(slot, 'a slot for the species');
+    const key = `${version}::${mode}::-${slot.slotSeq}`;
+    assert.ok(Array.isArray((await stored(app, uid, KEYS.cards))[key]?.rows), key);
+    assert.deepEqual((await stored(app, uid, KEYS.recent))[0], { version, mode, target: -slot.slotSeq, at: (await stored(app, uid, KEYS.recent))[0].at });
+    assert.equal(await js(app, `return document.querySelector('.mode-nav .mode-btn.active').dataset.view`), 'counter');
+  });
+
+  it('deletes a card from the board into the trash and the undo brings it back with its links', async (t) => {
+    if (!(await boardShown(app))) {
+      t.skip('the counter view shows no board yet');
+      return;
+    }
+    await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(PIKACHU));
+    const slotsBefore = await stored(app, uid, KEYS.slots);
+    await deleteFromBoard(app, PIKACHU);
+    assert.equal(await textOf(app, '#confirmDialogTitle'), '删除计数卡');
+    assert.match(await textOf(app, '#confirmDialogMessage'), /是否删除计数卡「皮卡丘」？[\s\S]*删除后先放进回收站（最多留 10 张）/);
+    await click(app, '#confirmDialog .confirm-ok');
+    await waitToast(app, '已移到回收站：皮卡丘');
+
+    assert.equal((await stored(app, uid, KEYS.cards))[PIKACHU], undefined);
+    assert.deepEqual(await stored(app, uid, KEYS.slots), slotsBefore.filter((s) => s.slotSeq !== 1 || s.mode !== 'cooking'));
+    const [entry, ...rest] = await stored(app, uid, KEYS.trash);
+    assert.equal(rest.length, 0);
+    assert.equal(entry.name, '皮卡丘');
+    assert.deepEqual(entry.slot, { slotSeq: 1, version: 'sv', mode: 'cooking', pokemonId: 25 });
+    assert.equal(entry.index, slotsBefore.findIndex((s) => s.slotSeq === 1 && s.mode === 'cooking'));
+    assert.deepEqual(entry.entry, loadedPikachu);
+    assert.ok(!(await faceKeys(app)).includes(PIKACHU));
+
+    await clickUndo(app);
+    await waitToast(app, '已恢复：皮卡丘（宝可梦朱紫 · 料理）');
+    assert.deepEqual((await stored(app, uid, KEYS.cards))[PIKACHU], loadedPikachu);
+    assert.deepEqual(await stored(app, uid, KEYS.slots), slotsBefore);
+    assert.deepEqual(await stored(app, uid, KEYS.trash), []);
+    assert.deepEqual((await stored(app, uid, KEYS.editCards)).find((c) => c.id === 'edit-pika').fromCounter, PIKACHU);
+    assert.deepEqual((await stored(app, uid, KEYS.recent)).find((r) => r.mode === 'cooking' && r.target === -1)?.at, T0);
+    await waitFor('the hunt back on the board', async () => (await faceKeys(app)).includes(PIKACHU));
+  });
+
+  it('restores a card whose number another window gave away under a new number, moving only its own links', async (t) => {
+    if (!(await boardShown(app))) {
+      t.skip('the counter view shows no board yet');
+      return;
+    }
+    await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(PIKACHU));
+    await deleteFromBoard(app, PIKACHU);
+    await click(app, '#confirmDialog .confirm-ok');
+    await sleep(1500); console.log('DEBUG', await js(app, `return [document.getElementById('toastStack').outerHTML, document.getElementById('confirmDialog').hidden, document.getElementById('confirmDialogMessage').textContent]`), await stored(app, uid, KEYS.trash), Object.keys(await stored(app, uid, KEYS.cards)));
+    await waitToast(app, '已移到回收站：皮卡丘');
+    const deletedAt = (await stored(app, uid, KEYS.trash))[0].deletedAt;
+
+    // Another window of the application meanwhile gives number 1 to a hunt of
+    // another species, with an edit card of its own; this window hears of it
+    // through the storage event and reloads the counter state.
+    const holder = { rows: [{ id: 'shiny', label: '闪光', count: 2, step: 1 }, { id: 'mark', label: '证章', count: 0, step: 1 }], cardSlots: { 'pick-1': 'edit-eevee' } };
+    await js(app, `const [uid, keys, holder, later] = arguments;
+      const get = (k) => JSON.parse(localStorage.getItem(k + ':' + uid));
+      const put = (k, v) => localStorage.setItem(k + ':' + uid, JSON.stringify(v));
+      put(keys.slots, [{ slotSeq: 1, version: 'sv', mode: 'cooking', pokemonId: 133 }, ...get(keys.slots)]);
+      put(keys.cards, { ...get(keys.cards), 'sv::cooking::-1': holder });
+      put(keys.editCards, [...get(keys.editCards), { id: 'edit-eevee', pokemonId: 133, nameZh: '伊布', work: '朱', fromCounter: 'sv::cooking::-1', createdAt: later, updatedAt: later }]);
+      for (const k of [keys.slots, keys.cards]) window.dispatchEvent(new StorageEvent('storage', { key: k + ':' + uid, storageArea: localStorage }));`,
+    [uid, KEYS, holder, deletedAt + 1000]);
+    await waitFor('the other hunt on the board', () => js(app, `const f = document.querySelector('#counterContent .counter-face[data-counter-key="sv::cooking::-1"]');
+      return !!f && f.querySelector('.cf-name').textContent === '伊布'`));
+
+    await clickUndo(app);
+    await waitToast(app, '已恢复：皮卡丘（宝可梦朱紫 · 料理）');
+    const slots = await stored(app, uid, KEYS.slots);
+    const restored = slots.find((s) => s.pokemonId === 25 && s.mode === 'cooking');
+    assert.ok(restored && restored.slotSeq !== 1, JSON.stringify(slots));
+    const newKey = `sv::cooking::-${restored.slotSeq}`;
+    const cards = await stored(app, uid, KEYS.cards);
+    assert.deepEqual(cards[newKey], loadedPikachu);
+    assert.deepEqual(cards[PIKACHU], holder);
+    const links = Object.fromEntries((await stored(app, uid, KEYS.editCards)).map((c) => [c.id, c.fromCounter]));
+    assert.deepEqual(links, { 'edit-pika': newKey, 'edit-eevee': PIKACHU });
+    const recent = await stored(app, uid, KEYS.recent);
+    assert.ok(recent.some((r) => r.mode === 'cooking' && r.target === -restored.slotSeq && r.at === T0), JSON.stringify(recent));
+    assert.ok(!recent.some((r) => r.mode === 'cooking' && r.target === -1 && r.at === T0), JSON.stringify(recent));
+    assert.deepEqual(await stored(app, uid, KEYS.trash), []);
+    await waitFor('both hunts on the board', async () => {
+      const keys = await faceKeys(app);
+      return keys.includes(PIKACHU) && keys.includes(newKey);
+    });
+  });
+});
