@@ -48,7 +48,7 @@ function build(): HTMLElement {
   element.innerHTML = `
     <div class="modal-card shortcut-card">
       <header class="modal-head">
-        <div><span class="modal-eyebrow">KEYS</span><h2 class="modal-title" id="shortcutSheetTitle">KEYS · 快捷键</h2></div>
+        <h2 class="modal-title" id="shortcutSheetTitle">KEYS · 快捷键</h2>
         <button type="button" class="modal-close" data-close-sheet><span class="key-cap">B</span>关闭</button>
       </header>
       <div class="shortcut-sections">
