@@ -18,6 +18,7 @@ const KEYS = {
 
 const PIKACHU = 'sv::cooking::-1';
 const SHINY_SL = 'sv::fixed_sl::-2';
+const BULBASAUR = 'sv::cooking::-3';
 const T0 = Date.UTC(2026, 0, 2, 3, 4, 5);
 
 // A hunt as the add path leaves it, in the oldest stored form (a bare count),
@@ -27,6 +28,7 @@ const SEED = {
   [KEYS.slots]: [
     { slotSeq: 1, version: 'sv', mode: 'cooking', pokemonId: 25 },
     { slotSeq: 2, version: 'sv', mode: 'fixed_sl', pokemonId: 906 },
+    { slotSeq: 3, version: 'sv', mode: 'cooking', pokemonId: 1 },
   ],
   [KEYS.cards]: {
     [PIKACHU]: {
@@ -40,11 +42,17 @@ const SEED = {
       rows: [{ id: 'count', label: '次数', count: 3, step: 1 }, { id: 'count', label: '重复', count: 9, step: 1 }],
       goal: { text: '', done: true, doneAt: T0 },
     },
+    [BULBASAUR]: {
+      rows: [{ id: 'shiny', label: '闪光', count: 1, step: 1 }, { id: 'mark', label: '证章', count: 0, step: 1 }],
+      generatedCards: { 'pick-1': 1 },
+      cardSlots: { 'pick-1': 'edit-bulba' },
+    },
   },
   [KEYS.editCards]: [
     { id: 'edit-pika', pokemonId: 25, nameZh: '皮卡丘', work: '朱', fromCounter: PIKACHU, createdAt: T0, updatedAt: T0 },
+    { id: 'edit-bulba', pokemonId: 1, nameZh: '妙蛙种子', work: '朱', fromCounter: BULBASAUR, createdAt: T0, updatedAt: T0 },
   ],
-  [KEYS.recent]: [{ version: 'sv', mode: 'cooking', target: -1, at: T0 }],
+  [KEYS.recent]: [{ version: 'sv', mode: 'cooking', target: -1, at: T0 }, { version: 'sv', mode: 'cooking', target: -3, at: T0 }],
 };
 
 /** The stored value of a per-user key, parsed (null when absent). */
@@ -86,6 +94,7 @@ describe('counter-card store in the real application', () => {
   let app;
   let uid;
   let loadedPikachu;
+  let loadedBulbasaur;
 
   before(async () => {
     app = await launchLoggedIn(home);
@@ -109,6 +118,8 @@ describe('counter-card store in the real application', () => {
       return value && value[SHINY_SL]?.goal?.recorded ? value : null;
     });
     loadedPikachu = cards[PIKACHU];
+    loadedBulbasaur = cards[BULBASAUR];
+    assert.deepEqual(loadedBulbasaur, SEED[KEYS.cards][BULBASAUR]);
     // The bare count went to the shiny row; the goal text is cut to 8; links kept.
     assert.deepEqual(cards[PIKACHU].rows, [
       { id: 'shiny', label: '闪光', count: 5, step: 1 },
@@ -127,7 +138,7 @@ describe('counter-card store in the real application', () => {
       assert.match(String(await stored(app, uid, flag)), /^\d+$/, flag);
     }
     assert.deepEqual(await stored(app, uid, KEYS.slots), SEED[KEYS.slots]);
-    assert.deepEqual((await stored(app, uid, KEYS.editCards)).map((c) => [c.id, c.fromCounter]), [['edit-pika', PIKACHU]]);
+    assert.deepEqual((await stored(app, uid, KEYS.editCards)).map((c) => [c.id, c.fromCounter]), [['edit-pika', PIKACHU], ['edit-bulba', BULBASAUR]]);
     assert.deepEqual(await stored(app, uid, KEYS.recent), SEED[KEYS.recent]);
   });
 
@@ -197,46 +208,46 @@ describe('counter-card store in the real application', () => {
       t.skip('the counter view shows no board yet');
       return;
     }
-    await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(PIKACHU));
-    await deleteFromBoard(app, PIKACHU);
+    await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(BULBASAUR));
+    await deleteFromBoard(app, BULBASAUR);
     await click(app, '#confirmDialog .confirm-ok');
-    await sleep(1500); console.log('DEBUG', await js(app, `return [document.getElementById('toastStack').outerHTML, document.getElementById('confirmDialog').hidden, document.getElementById('confirmDialogMessage').textContent]`), await stored(app, uid, KEYS.trash), Object.keys(await stored(app, uid, KEYS.cards)));
-    await waitToast(app, '已移到回收站：皮卡丘');
+    await waitToast(app, '已移到回收站：妙蛙种子');
     const deletedAt = (await stored(app, uid, KEYS.trash))[0].deletedAt;
 
-    // Another window of the application meanwhile gives number 1 to a hunt of
+    // Another window of the application meanwhile gives number 3 to a hunt of
     // another species, with an edit card of its own; this window hears of it
     // through the storage event and reloads the counter state.
     const holder = { rows: [{ id: 'shiny', label: '闪光', count: 2, step: 1 }, { id: 'mark', label: '证章', count: 0, step: 1 }], cardSlots: { 'pick-1': 'edit-eevee' } };
-    await js(app, `const [uid, keys, holder, later] = arguments;
+    await js(app, `const [uid, keys, holder, later, key] = arguments;
       const get = (k) => JSON.parse(localStorage.getItem(k + ':' + uid));
       const put = (k, v) => localStorage.setItem(k + ':' + uid, JSON.stringify(v));
-      put(keys.slots, [{ slotSeq: 1, version: 'sv', mode: 'cooking', pokemonId: 133 }, ...get(keys.slots)]);
-      put(keys.cards, { ...get(keys.cards), 'sv::cooking::-1': holder });
-      put(keys.editCards, [...get(keys.editCards), { id: 'edit-eevee', pokemonId: 133, nameZh: '伊布', work: '朱', fromCounter: 'sv::cooking::-1', createdAt: later, updatedAt: later }]);
+      put(keys.slots, [{ slotSeq: 3, version: 'sv', mode: 'cooking', pokemonId: 133 }, ...get(keys.slots)]);
+      put(keys.cards, { ...get(keys.cards), [key]: holder });
+      put(keys.editCards, [...get(keys.editCards), { id: 'edit-eevee', pokemonId: 133, nameZh: '伊布', work: '朱', fromCounter: key, createdAt: later, updatedAt: later }]);
       for (const k of [keys.slots, keys.cards]) window.dispatchEvent(new StorageEvent('storage', { key: k + ':' + uid, storageArea: localStorage }));`,
-    [uid, KEYS, holder, deletedAt + 1000]);
-    await waitFor('the other hunt on the board', () => js(app, `const f = document.querySelector('#counterContent .counter-face[data-counter-key="sv::cooking::-1"]');
-      return !!f && f.querySelector('.cf-name').textContent === '伊布'`));
+    [uid, KEYS, holder, deletedAt + 1000, BULBASAUR]);
+    await waitFor('the other hunt on the board', () => js(app, `const f = document.querySelector('#counterContent .counter-face[data-counter-key="' + arguments[0] + '"]');
+      return !!f && f.querySelector('.cf-name').textContent === '伊布'`, [BULBASAUR]));
 
     await clickUndo(app);
-    await waitToast(app, '已恢复：皮卡丘（宝可梦朱紫 · 料理）');
+    await waitToast(app, '已恢复：妙蛙种子（宝可梦朱紫 · 料理）');
     const slots = await stored(app, uid, KEYS.slots);
-    const restored = slots.find((s) => s.pokemonId === 25 && s.mode === 'cooking');
-    assert.ok(restored && restored.slotSeq !== 1, JSON.stringify(slots));
-    const newKey = `sv::cooking::-${restored.slotSeq}`;
+    const restored = slots.find((s) => s.pokemonId === 1 && s.mode === 'cooking');
+    // Numbers 1 and 3 are taken (and 2 belongs to another mode): the next free one is 4.
+    assert.equal(restored?.slotSeq, 4, JSON.stringify(slots));
+    const newKey = 'sv::cooking::-4';
     const cards = await stored(app, uid, KEYS.cards);
-    assert.deepEqual(cards[newKey], loadedPikachu);
-    assert.deepEqual(cards[PIKACHU], holder);
+    assert.deepEqual(cards[newKey], loadedBulbasaur);
+    assert.deepEqual(cards[BULBASAUR], holder);
+    assert.deepEqual(cards[PIKACHU], loadedPikachu);
     const links = Object.fromEntries((await stored(app, uid, KEYS.editCards)).map((c) => [c.id, c.fromCounter]));
-    assert.deepEqual(links, { 'edit-pika': newKey, 'edit-eevee': PIKACHU });
-    const recent = await stored(app, uid, KEYS.recent);
-    assert.ok(recent.some((r) => r.mode === 'cooking' && r.target === -restored.slotSeq && r.at === T0), JSON.stringify(recent));
-    assert.ok(!recent.some((r) => r.mode === 'cooking' && r.target === -1 && r.at === T0), JSON.stringify(recent));
+    assert.deepEqual(links, { 'edit-pika': PIKACHU, 'edit-bulba': newKey, 'edit-eevee': BULBASAUR });
+    const recent = (await stored(app, uid, KEYS.recent)).filter((r) => r.at === T0).map((r) => r.target).sort();
+    assert.deepEqual(recent, [-1, -4]);
     assert.deepEqual(await stored(app, uid, KEYS.trash), []);
     await waitFor('both hunts on the board', async () => {
       const keys = await faceKeys(app);
-      return keys.includes(PIKACHU) && keys.includes(newKey);
+      return keys.includes(BULBASAUR) && keys.includes(newKey);
     });
   });
 });
