@@ -139,3 +139,34 @@ describe('the login overlay', () => {
     expect($('#loginScreen').dataset.state).toBe('idle');
   });
 });
+
+describe('scan timing', () => {
+  it('redraws at most every 80 ms with a trailing redraw, and resolves 320 ms after the last', async () => {
+    const { $ } = await openView([{ username: 'ash1234', uid: '111111' }]);
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance'] });
+    try {
+      const type = (value: string) => {
+        $('#loginUsername').value = value;
+        $('#loginUsername').dispatchEvent(new Event('input'));
+      };
+      vi.advanceTimersByTime(1000);
+      type('a');
+      expect($('#loginScreen').dataset.state).toBe('scanning');
+      const afterA = $('[data-scan-readout]').textContent;
+      vi.advanceTimersByTime(20);
+      type('as');
+      vi.advanceTimersByTime(20);
+      type('ash');
+      expect($('[data-scan-readout]').textContent).toBe(afterA);
+      vi.advanceTimersByTime(40);
+      expect($('[data-scan-readout]').textContent).not.toBe(afterA);
+      expect($('#loginScreen').dataset.state).toBe('scanning');
+      vi.advanceTimersByTime(319);
+      expect($('#loginScreen').dataset.state).toBe('scanning');
+      vi.advanceTimersByTime(1);
+      expect($('#loginScreen').dataset.state).toBe('resolved');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});

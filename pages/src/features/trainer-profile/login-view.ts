@@ -285,12 +285,18 @@ export class LoginView {
     this.setScanState(number === 0 && state !== 'miss' && state !== 'match' ? 'idle' : state);
   }
 
+  /** Redraws at most every 80 ms with a trailing one; 320 ms after the last redraw the entry reads as resolved. */
   private onNameInput(): void {
     const now = performance.now();
     const run = (): void => {
       this.lastRedraw = performance.now();
       this.redrawScan('scanning');
       pulse(this.screen, 'is-pulse');
+      if (this.resolveTimer) clearTimeout(this.resolveTimer);
+      this.resolveTimer = setTimeout(() => {
+        this.resolveTimer = null;
+        this.redrawScan('resolved');
+      }, RESOLVE_AFTER_MS);
     };
     if (now - this.lastRedraw >= REDRAW_THROTTLE_MS) run();
     else if (!this.redrawTimer) {
@@ -299,8 +305,6 @@ export class LoginView {
         run();
       }, REDRAW_THROTTLE_MS - (now - this.lastRedraw));
     }
-    if (this.resolveTimer) clearTimeout(this.resolveTimer);
-    this.resolveTimer = setTimeout(() => this.redrawScan('resolved'), RESOLVE_AFTER_MS + REDRAW_THROTTLE_MS);
   }
 
   // ---- avatar picker ----------------------------------------------------------------
