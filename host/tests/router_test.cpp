@@ -46,7 +46,6 @@ TEST_F(RouterTest, RefusesEverythingElseWithoutRunningIt) {
       {message(""), "carvelle://app/index.html"},
       {R"({"command":"echo","args":{}})", "carvelle://app/index.html"},
       {R"({"token":5,"command":"echo"})", "carvelle://app/index.html"},
-      {"not json", "carvelle://app/index.html"},
       {message(token), "https://evil.example/"},
       {message(token), "carvelle://app.evil/"},
       {message(token), "carvelle://appx/index.html"},
@@ -57,6 +56,13 @@ TEST_F(RouterTest, RefusesEverythingElseWithoutRunningIt) {
     EXPECT_FALSE(r.ok) << m << " from " << uri;
     EXPECT_EQ(r.error, kRefused);
   }
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(RouterTest, ExplainsTextItCannotParse) {
+  const std::string lone = "{\"token\":\"" + token + "\",\"command\":\"echo\",\"args\":{\"json\":\"\\ud800\"}}";
+  EXPECT_EQ(send(lone).error, "消息无法解析：内容含有无效字符");
+  EXPECT_EQ(send("not json").error, "消息无法解析：内容含有无效字符");
   EXPECT_EQ(calls, 0);
 }
 

@@ -107,6 +107,14 @@ describe('page shell in the real application', () => {
     await waitFor('the answer', async () => (await js(app, 'return window.__answer')) === false);
   });
 
+  it('opens the shortcut sheet with "?" from its lazily loaded chunk and closes it with Escape', async () => {
+    await js(app, 'document.activeElement && document.activeElement.blur()');
+    await key(app, { key: '?' });
+    await waitFor('the shortcut sheet', async () => js(app, `const s = document.getElementById('shortcutSheet'); return s && !s.hidden && s.textContent.includes('KEYS · 快捷键')`));
+    await key(app, { key: 'Escape' });
+    await waitFor('the sheet to close', async () => js(app, `return document.getElementById('shortcutSheet').hidden`));
+  });
+
   it('finds 皮卡丘 in the global search and opens it', async () => {
     await key(app, { key: 'j', ctrlKey: true });
     await waitFor('the quick navigation', async () => js(app, `const p = document.getElementById('quickNavPanel'); return p && !p.hidden`));

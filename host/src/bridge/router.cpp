@@ -18,6 +18,8 @@ commands::CommandResult route(const commands::Dispatcher& dispatcher, std::strin
   using commands::Json;
   if (expectedToken.empty() || !isOwnOrigin(viewUri)) return CommandResult::failure(kRefused);
   const Json parsed = Json::parse(message, nullptr, false);
+  // Text with a lone UTF-16 surrogate is the usual way a page's JSON fails here.
+  if (parsed.is_discarded()) return CommandResult::failure("消息无法解析：内容含有无效字符");
   if (!parsed.is_object()) return CommandResult::failure(kRefused);
   const auto token = parsed.find("token");
   if (token == parsed.end() || !token->is_string()) return CommandResult::failure(kRefused);
