@@ -229,21 +229,24 @@ describe('counter-card store in the real application', () => {
     await waitFor('the other hunt on the board', () => js(app, `const f = document.querySelector('#counterContent .counter-face[data-counter-key="' + arguments[0] + '"]');
       return !!f && f.querySelector('.cf-name').textContent === '伊布'`, [BULBASAUR]));
 
+    // The restored card takes the next number of its mode that nothing uses
+    // or refers to (4, or later when the Pokédex test added a card).
+    const taken = (await stored(app, uid, KEYS.slots)).filter((s) => s.mode === 'cooking').map((s) => s.slotSeq);
+    const next = Math.max(3, ...taken) + 1;
     await clickUndo(app);
     await waitToast(app, '已恢复：妙蛙种子（宝可梦朱紫 · 料理）');
     const slots = await stored(app, uid, KEYS.slots);
     const restored = slots.find((s) => s.pokemonId === 1 && s.mode === 'cooking');
-    // Numbers 1 and 3 are taken (and 2 belongs to another mode): the next free one is 4.
-    assert.equal(restored?.slotSeq, 4, JSON.stringify(slots));
-    const newKey = 'sv::cooking::-4';
+    assert.equal(restored?.slotSeq, next, JSON.stringify(slots));
+    const newKey = `sv::cooking::-${next}`;
     const cards = await stored(app, uid, KEYS.cards);
     assert.deepEqual(cards[newKey], loadedBulbasaur);
     assert.deepEqual(cards[BULBASAUR], holder);
     assert.deepEqual(cards[PIKACHU], loadedPikachu);
     const links = Object.fromEntries((await stored(app, uid, KEYS.editCards)).map((c) => [c.id, c.fromCounter]));
     assert.deepEqual(links, { 'edit-pika': PIKACHU, 'edit-bulba': newKey, 'edit-eevee': BULBASAUR });
-    const recent = (await stored(app, uid, KEYS.recent)).filter((r) => r.at === T0).map((r) => r.target).sort();
-    assert.deepEqual(recent, [-1, -4]);
+    const recent = (await stored(app, uid, KEYS.recent)).filter((r) => r.at === T0).map((r) => r.target).sort((a, b) => a - b);
+    assert.deepEqual(recent, [-next, -1]);
     assert.deepEqual(await stored(app, uid, KEYS.trash), []);
     await waitFor('both hunts on the board', async () => {
       const keys = await faceKeys(app);

@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
   const bool automation = hasFlag(argc, argv, "--automation");
   // Our own flags are read above; GTK must not reject the ones it does not know.
   int gtkArgc = 1;
+  // Keep-above windows and global key grabs exist only on X11; under a
+  // Wayland session GTK then runs through XWayland.
+  gdk_set_allowed_backends("x11,*");
   gtk_init(&gtkArgc, &argv);
 
   // Single instance.
