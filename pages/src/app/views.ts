@@ -109,7 +109,9 @@ export function closeDetailDrawer(): void {
 
 function prepareSection(name: ViewName, section: HTMLElement): void {
   const layout = VIEW_LAYOUT[name];
+  const previous = section.dataset.activeView;
   section.dataset.activeView = name;
+  if (previous && previous !== name && !registry.has(name)) clearSharedSection(section);
   const title = section.querySelector<HTMLElement>('[data-view-title]');
   if (title) title.textContent = layout.label;
   const crumb = section.querySelector<HTMLElement>('[data-view-crumb]');
@@ -119,6 +121,14 @@ function prepareSection(name: ViewName, section: HTMLElement): void {
     empty.textContent = layout.emptyHint;
     empty.hidden = registry.has(name);
   }
+}
+
+/** home and tools share homeContent: a view without a feature yet must not show the other's content. */
+function clearSharedSection(section: HTMLElement): void {
+  section.querySelector<HTMLElement>('[data-list-head]')?.replaceChildren();
+  const body = section.querySelector<HTMLElement>('[data-view-body]');
+  const empty = body?.querySelector<HTMLElement>('[data-view-empty]');
+  if (body && empty) body.replaceChildren(empty);
 }
 
 /** Runs the registered refresh of a view into its content section. */

@@ -118,3 +118,18 @@ describe('readSavedActiveView', () => {
     expect(readSavedActiveView()).toBe(expected);
   });
 });
+
+describe('the shared home section', () => {
+  it('clears what tools drew when home has no feature yet', () => {
+    registerView('tools', { refresh: (section) => {
+      section.querySelector('[data-list-head]')!.textContent = '共 23 个功能';
+      section.querySelector('[data-view-body]')!.insertAdjacentHTML('beforeend', '<div class="tool-grid">工具</div>');
+    } });
+    switchView('tools');
+    expect(document.querySelector('#homeContent .tool-grid')).not.toBeNull();
+    switchView('home');
+    expect(document.querySelector('#homeContent [data-list-head]')!.textContent).toBe('');
+    expect(document.querySelector('#homeContent .tool-grid')).toBeNull();
+    expect(document.querySelector('#homeContent [data-view-empty]')!.textContent).toBe('还没有首页内容');
+  });
+});
