@@ -106,6 +106,22 @@ function collectionItems(open: Opener): SearchItem[] {
   return [...balls, ...ribbons, ...marks];
 }
 
+function outbreakItems(open: Opener): SearchItem[] {
+  const entries = getDataLookups().massOutbreaks.all_pokemon_entries ?? [];
+  return entries.flatMap((entry) => {
+    const text = (key: string) => (typeof entry[key] === 'string' ? (entry[key] as string) : '');
+    const activity = text('activity_name');
+    const name = text('name_zh');
+    if (!activity && !name) return [];
+    const form = text('form_label');
+    return [{
+      group: 'events' as const, names: [activity, name], extra: [form, text('period'), '大量出现'],
+      title: activity || name, meta: ['朱紫大量出现', [name, form].filter(Boolean).join('·')].filter(Boolean).join(' · '),
+      open: () => open('pokemon', { id: Number(entry.pokemon_id) }),
+    }];
+  });
+}
+
 let lazyItems: SearchItem[] = [];
 let lazyMoves: SearchItem[] = [];
 let lazyEvents: SearchItem[] = [];
@@ -114,6 +130,7 @@ let lazyEvents: SearchItem[] = [];
 export function registerBuiltInSources(open: Opener): void {
   registerSearchSource({ group: 'pokemon', items: () => speciesItems(open) });
   registerSearchSource({ group: 'items', items: () => collectionItems(open) });
+  registerSearchSource({ group: 'events', items: () => outbreakItems(open) });
   registerSearchSource({
     group: 'items',
     async load() {
