@@ -166,7 +166,8 @@ describe('counter-card store in the real application', () => {
     assert.ok(slot, 'a slot for the species');
     const key = `${version}::${mode}::-${slot.slotSeq}`;
     assert.ok(Array.isArray((await stored(app, uid, KEYS.cards))[key]?.rows), key);
-    assert.deepEqual((await stored(app, uid, KEYS.recent))[0], { version, mode, target: -slot.slotSeq, at: (await stored(app, uid, KEYS.recent))[0].at });
+    const [recent] = await stored(app, uid, KEYS.recent);
+    assert.deepEqual([recent.version, recent.mode, recent.target], [version, mode, -slot.slotSeq], 'recorded as recently used');
     assert.equal(await js(app, `return document.querySelector('.mode-nav .mode-btn.active').dataset.view`), 'counter');
   });
 
