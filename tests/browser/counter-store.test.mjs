@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, logIn, openView, removeHome, textOf } from './lib/app-steps.mjs';
+import { click, currentUid, inSecondWindow, js, launchLoggedIn, logIn, openView, removeHome, textOf } from './lib/app-steps.mjs';
 
 const KEYS = {
   cards: 'local-pokedex-counter-cards-v1',
@@ -215,18 +215,17 @@ describe('counter-card store in the real application', () => {
     await waitToast(app, '已移到回收站：妙蛙种子');
     const deletedAt = (await stored(app, uid, KEYS.trash))[0].deletedAt;
 
-    // Another window of the application meanwhile gives number 3 to a hunt of
-    // another species, with an edit card of its own; this window hears of it
-    // through the storage event and reloads the counter state.
+    // Another window of the application (the floating ball's) meanwhile gives
+    // number 3 to a hunt of another species, with an edit card of its own; the
+    // main window hears of it through the storage event and reloads its state.
     const holder = { rows: [{ id: 'shiny', label: '闪光', count: 2, step: 1 }, { id: 'mark', label: '证章', count: 0, step: 1 }], cardSlots: { 'pick-1': 'edit-eevee' } };
-    await js(app, `const [uid, keys, holder, later, key] = arguments;
+    await inSecondWindow(app, `const [uid, keys, holder, later, key] = arguments;
       const get = (k) => JSON.parse(localStorage.getItem(k + ':' + uid));
       const put = (k, v) => localStorage.setItem(k + ':' + uid, JSON.stringify(v));
-      put(keys.slots, [{ slotSeq: 3, version: 'sv', mode: 'cooking', pokemonId: 133 }, ...get(keys.slots)]);
-      put(keys.cards, { ...get(keys.cards), [key]: holder });
       put(keys.editCards, [...get(keys.editCards), { id: 'edit-eevee', pokemonId: 133, nameZh: '伊布', work: '朱', fromCounter: key, createdAt: later, updatedAt: later }]);
-      for (const k of [keys.slots, keys.cards]) window.dispatchEvent(new StorageEvent('storage', { key: k + ':' + uid, storageArea: localStorage }));`,
-    [uid, KEYS, holder, deletedAt + 1000, BULBASAUR]);
+      put(keys.cards, { ...get(keys.cards), [key]: holder });
+      put(keys.slots, [{ slotSeq: 3, version: 'sv', mode: 'cooking', pokemonId: 133 }, ...get(keys.slots)]);
+      return true;`, [uid, KEYS, holder, deletedAt + 1000, BULBASAUR]);
     await waitFor('the other hunt on the board', () => js(app, `const f = document.querySelector('#counterContent .counter-face[data-counter-key="' + arguments[0] + '"]');
       return !!f && f.querySelector('.cf-name').textContent === '伊布'`, [BULBASAUR]));
 

@@ -108,3 +108,29 @@ export async function openToolsView(app) {
 export async function removeHome(home) {
   await waitFor('the test home to be removed', () => { home.remove(); return true; }, { timeoutMs: 15000, intervalMs: 250 });
 }
+
+/**
+ * Runs a page script in a second window of the application (the floating
+ * ball's page), which shares the page store with the main window, then
+ * closes that window and returns to the main one.
+ */
+export async function inSecondWindow(app, script, args = []) {
+  const session = (path) => app.driver.session(path);
+  const main = await app.driver.request('GET', session('/window'));
+  await app.invokeOk('window_create', {
+    label: 'ball', url: 'ball.html', width: 220, height: 220, alwaysOnTop: true, decorations: false, skipTaskbar: true,
+    title: '卡维尔·计数悬浮球',
+  });
+  try {
+    const handles = await app.driver.request('GET', session('/window/handles'));
+    const second = handles.find((h) => h !== main);
+    if (!second) throw new Error(`no second window among ${JSON.stringify(handles)}`);
+    await app.driver.request('POST', session('/window'), { handle: second });
+    await waitReady(app);
+    return await js(app, script, args);
+  } finally {
+    await app.driver.request('POST', session('/window'), { handle: main });
+    await app.invoke('window_destroy', { label: 'ball' });
+    await waitFor('the second window to go', async () => (await app.invoke('window_is_visible', { label: 'ball' })).ok === false);
+  }
+}
