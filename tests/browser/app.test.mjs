@@ -1,5 +1,7 @@
 // The real application (build/host/carvelle) starts on its own pages.
 import assert from 'node:assert/strict';
+import { existsSync, statSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, waitFor } from './lib/app.mjs';
 
@@ -24,6 +26,20 @@ describe('the real application', () => {
     assert.equal(page.status, 200);
     assert.match(page.csp, /^default-src 'self'; script-src 'self'/);
     assert.equal(page.label, 'main');
+  });
+
+  it('serves large entries (decoded off the main thread) byte for byte', async () => {
+    const sizes = await app.driver.executeAsync(`
+      const done = arguments[0];
+      const links = [...document.querySelectorAll('link[href], script[src]')].map((e) => e.getAttribute('href') || e.getAttribute('src'));
+      Promise.all(links.filter((l) => l.startsWith('./')).map((l) => fetch(l).then(async (r) => [l, r.status, (await r.arrayBuffer()).byteLength])))
+        .then(done, (e) => done(String(e)));`);
+    assert.ok(Array.isArray(sizes), String(sizes));
+    const pages = join(dirname(BINARY), 'pages');
+    for (const [link, status, length] of sizes) {
+      assert.equal(status, 200, link);
+      if (existsSync(join(pages, link))) assert.equal(length, statSync(join(pages, link)).size, link);
+    }
   });
 
   it('is revealed by the page or by the fallback', async () => {

@@ -66,10 +66,13 @@ const waitToast = (app, text) => waitFor(`the toast "${text}"`, () => js(app,
 
 const faceKeys = (app) => js(app, `return Array.from(document.querySelectorAll('#counterContent .counter-face')).map((f) => f.dataset.counterKey)`);
 
-/** Whether the counter view shows the board (it registers with the shell in its own module). */
+/**
+ * Opens the counter view; whether it holds the board, which registers with
+ * the shell from its own module (until then the view shows its empty hint).
+ */
 async function boardShown(app) {
   await openView(app, 'counter', 'counterContent');
-  return js(app, `return !!document.querySelector('#counterContent .counter-grid, #counterContent .counter-face')`);
+  return js(app, `const hint = document.querySelector('#counterContent [data-view-empty]'); return !!hint && hint.hidden`);
 }
 
 /** Clicks "撤销" on the toast the last deletion raised. */

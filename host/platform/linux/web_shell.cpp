@@ -16,6 +16,8 @@
 namespace carvelle::platform::linux_host {
 namespace {
 
+constexpr std::uint64_t kDecodeInThreadAbove = 256 * 1024;
+
 std::string originUrl(std::string_view path) { return std::string(config::kOrigin) + "/" + std::string(path); }
 
 void finishWithText(WebKitURISchemeRequest* request, int status, const char* text) {
@@ -38,6 +40,25 @@ std::string hostOf(const char* uri) {
 }
 
 }  // namespace
+
+void setDefaultIconFromArchive(const archive::Archive& archive) {
+  for (const char* path : {"icons/128x128.png", "assets/icons/128x128.png", "assets/icons/carvelle.svg"}) {
+    const auto bytes = archive.read(path);
+    if (!bytes) continue;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    gdk_pixbuf_loader_set_size(loader, 128, 128);
+    const bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(),
+                                            nullptr) &&
+                    gdk_pixbuf_loader_close(loader, nullptr);
+    if (GdkPixbuf* icon = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) {
+      gtk_window_set_default_icon(icon);
+      g_object_unref(loader);
+      return;
+    }
+    if (!ok) gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+  }
+}
 
 WebShell::WebShell(ShellSettings settings) : settings_(std::move(settings)) {
   const std::string data = settings_.engineDataFolder.string();
@@ -115,9 +136,39 @@ void WebShell::serve(WebKitURISchemeRequest* request) {
   const auto path = archive::resolveRequestPath(webkit_uri_scheme_request_get_path(request));
   if (!path) return finishWithText(request, 403, "forbidden");
   if (*path == archive::kCspHashesEntry) return finishWithText(request, 404, "not found");
-  auto body = settings_.archive->read(*path);
-  if (!body) return finishWithText(request, 404, "not found");
+  const auto entry = settings_.archive->find(*path);
+  if (!entry) return finishWithText(request, 404, "not found");
+  if (entry->originalSize < kDecodeInThreadAbove) return respond(request, *path, settings_.archive->read(*path));
 
+  // Large entries (fonts, big datasets) decode off the main thread, so the
+  // page and the windows keep moving meanwhile.
+  struct Job {
+    WebShell* shell;
+    WebKitURISchemeRequest* request;
+    std::string path;
+    std::optional<std::string> body;
+  };
+  auto* job = new Job{this, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), *path, std::nullopt};
+  GTask* task = g_task_new(
+      nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        auto* j = static_cast<Job*>(data);
+        j->shell->respond(j->request, j->path, std::move(j->body));
+        g_object_unref(j->request);
+        delete j;
+      },
+      job);
+  g_task_set_task_data(task, job, nullptr);
+  g_task_run_in_thread(task, [](GTask* t, gpointer, gpointer data, GCancellable*) {
+    auto* j = static_cast<Job*>(data);
+    j->body = j->shell->settings_.archive->read(j->path);
+    g_task_return_boolean(t, TRUE);
+  });
+  g_object_unref(task);
+}
+
+void WebShell::respond(WebKitURISchemeRequest* request, const std::string& path, std::optional<std::string> body) {
+  if (!body) return finishWithText(request, 404, "not found");
   const gsize length = body->size();
   GBytes* bytes = g_bytes_new_take(g_memdup2(body->data(), length), length);
   body.reset();
@@ -125,15 +176,15 @@ void WebShell::serve(WebKitURISchemeRequest* request) {
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
   webkit_uri_scheme_response_set_status(response, 200, nullptr);
-  const std::string type(archive::mimeTypeFor(*path));
+  const std::string type(archive::mimeTypeFor(path));
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // The header list replaces what the response knew, so it names the type too.
   soup_message_headers_append(headers, "Content-Type", type.c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  if (archive::isHtml(*path)) {
+  if (archive::isHtml(path)) {
     const auto& all = settings_.archive->scriptHashes();
-    const auto it = all.find(*path);
+    const auto it = all.find(path);
     const std::string policy = archive::contentSecurityPolicy(it == all.end() ? std::vector<std::string>{} : it->second);
     soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   }

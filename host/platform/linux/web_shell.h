@@ -29,6 +29,9 @@ struct ShellSettings {
   std::function<void()> mainDestroyed;
 };
 
+// Sets the windows' icon from the archive's application icon, when it has one.
+void setDefaultIconFromArchive(const archive::Archive& archive);
+
 class WebShell final : public WindowRegistry {
  public:
   explicit WebShell(ShellSettings settings);
@@ -55,6 +58,7 @@ class WebShell final : public WindowRegistry {
   static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
 
   void serve(WebKitURISchemeRequest* request);
+  void respond(WebKitURISchemeRequest* request, const std::string& path, std::optional<std::string> body);
   GtkWindowImpl* windowOfView(WebKitWebView* view);
   GtkWindowImpl* windowOfManager(WebKitUserContentManager* manager);
   WebKitWebView* newView(const std::string& label, bool transparent);

@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
   settings.engineDataFolder = *engineData;
   settings.engineCacheFolder = cache / std::string(config::kIdentifier);
   settings.mainDestroyed = [loop] { g_main_loop_quit(loop); };
+  platform::linux_host::setDefaultIconFromArchive(*archive);
   auto shell = std::make_unique<platform::linux_host::WebShell>(settings);
   registry.target = shell.get();
   shellForEvents = shell.get();

@@ -104,6 +104,12 @@ std::optional<Archive> Archive::open(std::span<const std::uint8_t> blob, std::st
 
 bool Archive::contains(std::string_view path) const { return entries_.find(std::string(path)) != entries_.end(); }
 
+std::optional<Entry> Archive::find(std::string_view path) const {
+  const auto it = entries_.find(std::string(path));
+  if (it == entries_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::vector<std::string> Archive::paths() const {
   std::vector<std::string> out;
   out.reserve(entries_.size());

@@ -25,6 +25,7 @@ class Archive {
   static std::optional<Archive> open(std::span<const std::uint8_t> blob, std::string* error);
 
   bool contains(std::string_view path) const;
+  std::optional<Entry> find(std::string_view path) const;
   std::size_t size() const { return entries_.size(); }
   std::vector<std::string> paths() const;
 
