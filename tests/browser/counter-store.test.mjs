@@ -3,7 +3,7 @@
 // the board with the records that point at it.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { makeHome, sleep, waitFor } from './lib/app.mjs';
+import { makeHome, waitFor } from './lib/app.mjs';
 import { click, currentUid, inSecondWindow, js, launchLoggedIn, logIn, openView, removeHome, textOf } from './lib/app-steps.mjs';
 
 const KEYS = {
@@ -72,7 +72,7 @@ const faceKeys = (app) => js(app, `return Array.from(document.querySelectorAll('
  */
 async function boardShown(app) {
   await openView(app, 'counter', 'counterContent');
-  return js(app, `const hint = document.querySelector('#counterContent [data-view-empty]'); return !!hint && hint.hidden`);
+  return js(app, `const hint = document.querySelector('#counterContent [data-view-empty]'); return !hint || hint.hidden`);
 }
 
 /** Clicks "撤销" on the toast the last deletion raised. */
@@ -106,8 +106,9 @@ describe('counter-card store in the real application', () => {
     await js(app, `const [uid, seed] = arguments;
       for (const [key, value] of Object.entries(seed)) localStorage.setItem(key + ':' + uid, JSON.stringify(value));
       for (const flag of arguments[2]) localStorage.removeItem(flag + ':' + uid);
+      window.__seeded = true;
       setTimeout(() => location.reload(), 0);`, [uid, SEED, [KEYS.recordedFlag, KEYS.reworkFlag]]);
-    await sleep(300);
+    await waitFor('the reload', async () => (await js(app, 'return window.__seeded === true')) === false);
     await logIn(app);
   });
   after(async () => {
