@@ -110,7 +110,8 @@ describe('page serving and bridge', () => {
           .then(() => { result.post = 'accepted'; done(result); }, (e) => { result.post = String(e && e.message || e); done(result); });`);
       assert.equal(inFrame.bridge, 'undefined');
       assert.equal(inFrame.parent, 'blocked');
-      assert.notEqual(inFrame.post, 'accepted');
+      assert.equal(inFrame.origin, 'null', 'the frame is cross-origin');
+      assert.equal(inFrame.post, '拒绝：消息来源不可信');
     } finally {
       await app.driver.switchToTopFrame();
     }
