@@ -2,6 +2,8 @@
 // single instance, exit with the main window, the fallback reveal.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, renameSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { FIXTURE_BINARY, hostEnv, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
 
@@ -45,6 +47,33 @@ describe('host lifecycle', () => {
             dbs: dbs.map((d) => d.name) }), () => done({ stored: localStorage.getItem('carvelle-test-persist-v1') }));`);
         assert.equal(value.stored, '皮卡丘');
         if (value.dbs) assert.ok(value.dbs.includes('carvelle-test-db'), JSON.stringify(value.dbs));
+      } finally {
+        await app.stop();
+      }
+    } finally {
+      home.remove();
+    }
+  });
+
+  it('carries the page store over from the former identifier', async () => {
+    const home = makeHome();
+    try {
+      let app = await launch(home);
+      await pageReady(app);
+      await app.driver.execute(`localStorage.setItem('carvelle-test-migrated-v1', '伊布'); return true;`);
+      await sleep(1500);
+      await destroyMain(app);
+      assert.equal(await app.waitForExit(), 0);
+      await app.stop();
+      // As an older installation would have left it.
+      const data = home.env.XDG_DATA_HOME;
+      renameSync(join(data, 'com.quenby.carvelleexe'), join(data, 'com.olberin.carvelleexe'));
+
+      app = await launch(home);
+      try {
+        await pageReady(app);
+        assert.equal(await app.driver.execute(`return localStorage.getItem('carvelle-test-migrated-v1')`), '伊布');
+        assert.equal(existsSync(join(data, 'com.olberin.carvelleexe')), false, 'renamed, not copied');
       } finally {
         await app.stop();
       }
