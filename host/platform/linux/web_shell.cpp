@@ -214,6 +214,10 @@ WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // The inspector for page work: CARVELLE_DEVTOOLS=1.
+  const char* devtools = g_getenv("CARVELLE_DEVTOOLS");
+  const bool inspect = devtools && strcmp(devtools, "1") == 0;
+  webkit_settings_set_enable_developer_extras(settings, inspect);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                             manager, "settings", settings, "is-controlled-by-automation",
@@ -225,6 +229,7 @@ WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
     webkit_web_view_set_background_color(view, &clear);
   }
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  if (!inspect) g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
   // The main frame never leaves our origin: a provisional load elsewhere is
   // stopped before anything arrives, and no error page replaces ours.
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
@@ -417,6 +422,37 @@ gboolean WebShell::onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* dec
     return TRUE;
   }
   return FALSE;
+}
+
+gboolean WebShell::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  // Only the editing entries of the engine's menu make sense in an app
+  // window (no back, reload or "open in new window").
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* it = items; it; it = it->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(it->data);
+    switch (webkit_context_menu_item_get_stock_action(item)) {
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+      case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+      case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+      case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+      case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+      case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+      case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+      case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+      case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+      case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+      case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+        break;
+      default:
+        webkit_context_menu_remove(menu, item);
+    }
+  }
+  g_list_free(items);
+  // Drop separators left at the edges; no entries at all means no menu.
+  bool any = false;
+  for (GList* it = webkit_context_menu_get_items(menu); it; it = it->next)
+    if (!webkit_context_menu_item_is_separator(static_cast<WebKitContextMenuItem*>(it->data))) any = true;
+  return any ? FALSE : TRUE;
 }
 
 void WebShell::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
