@@ -115,6 +115,19 @@ describe('page shell in the real application', () => {
     await waitFor('the sheet to close', async () => js(app, `return document.getElementById('shortcutSheet').hidden`));
   });
 
+  it('opens the card menu on a right click on a tool card', async () => {
+    await click(app, '.mode-nav [data-view="tools"]');
+    await waitFor('a tool card', async () => js(app, `return !!document.querySelector('#homeContent .home-tool-card')`));
+    await js(app, `const card = document.querySelector('#homeContent .home-tool-card'); const r = card.getBoundingClientRect();
+      card.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 5, clientY: r.top + 5 }))`);
+    await waitFor('the card menu', async () => js(app, `const m = document.querySelector('.card-menu'); return m && !m.hidden`));
+    const labels = await js(app, `return Array.from(document.querySelectorAll('.card-menu button')).map((b) => b.firstChild.textContent)`);
+    assert.equal(labels[0], '打开');
+    assert.equal(labels.at(-1), '复制名字');
+    await key(app, { key: 'Escape' });
+    assert.equal(await js(app, `return document.querySelector('.card-menu').hidden`), true);
+  });
+
   it('finds 皮卡丘 in the global search and opens it', async () => {
     await key(app, { key: 'j', ctrlKey: true });
     await waitFor('the quick navigation', async () => js(app, `const p = document.getElementById('quickNavPanel'); return p && !p.hidden`));

@@ -1,7 +1,6 @@
 // The card menu (right click on a card). The shell offers 打开 and 复制名字;
 // features add their entries (edit, favourite, pin…) with an order number.
 import { showToast } from '../shared/ui/toast';
-import { isTextField } from './keyboard';
 
 export interface CardMenuEntry {
   label: string;
@@ -52,61 +51,14 @@ export function cardMenuEntries(card: HTMLElement): CardMenuEntry[] {
   return entries.sort((a, b) => a.order - b.order);
 }
 
-let menu: HTMLElement | null = null;
-let current: CardMenuEntry[] = [];
-
-function closeMenu(): void {
-  if (menu) menu.hidden = true;
-  current = [];
-}
-
-function openMenu(card: HTMLElement, x: number, y: number): void {
-  current = cardMenuEntries(card);
-  if (!menu) {
-    menu = document.createElement('div');
-    menu.className = 'card-menu';
-    menu.setAttribute('role', 'menu');
-    menu.addEventListener('click', (event) => {
-      const item = (event.target as HTMLElement).closest<HTMLElement>('[data-entry]');
-      if (!item) return;
-      const entry = current[Number(item.dataset.entry)];
-      closeMenu();
-      entry?.run();
-    });
-    document.body.appendChild(menu);
-  }
-  menu.replaceChildren(...current.map((entry, index) => {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.setAttribute('role', 'menuitem');
-    button.dataset.entry = String(index);
-    button.textContent = entry.label;
-    if (entry.hint) {
-      const hint = document.createElement('kbd');
-      hint.textContent = entry.hint;
-      button.appendChild(hint);
-    }
-    return button;
-  }));
-  menu.hidden = false;
-  const rect = menu.getBoundingClientRect();
-  menu.style.left = `${Math.max(4, Math.min(x, window.innerWidth - rect.width - 4))}px`;
-  menu.style.top = `${Math.max(4, Math.min(y, window.innerHeight - rect.height - 4))}px`;
-  menu.querySelector<HTMLElement>('button')?.focus();
-}
-
+/** Loads the menu itself on the first right click on a card. */
 export function bindCardMenu(): void {
   document.addEventListener('carvelle:card-menu', (event) => {
-    const { card, x, y } = (event as CustomEvent<{ card: HTMLElement; x: number; y: number }>).detail;
-    if (card && !isTextField(card)) openMenu(card, x, y);
-  });
-  document.addEventListener('pointerdown', (event) => {
-    if (menu && !menu.hidden && !menu.contains(event.target as Node)) closeMenu();
-  }, true);
-  document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && menu && !menu.hidden) {
-      event.preventDefault();
-      closeMenu();
-    }
+    const detail = (event as CustomEvent<{ card: HTMLElement; x: number; y: number }>).detail;
+    if (!detail?.card) return;
+    import('./card-menu-view').then(
+      (module) => module.openCardMenu(detail.card, detail.x, detail.y),
+      (error) => console.warn('[menu] 卡片菜单加载失败', error),
+    );
   });
 }

@@ -1,7 +1,13 @@
 // @vitest-environment jsdom
 import { configureStorage, WHATS_NEW_SEEN_STORAGE_KEY } from '../../src/shared/storage';
 import { MemoryStorage } from '../../src/shared/storage/memory-storage';
-import { registerReleaseNotes, renderNotesMarkdown, scheduleWhatsNew } from '../../src/app/whats-new';
+import { registerReleaseNotes, scheduleWhatsNew } from '../../src/app/whats-new';
+import { renderNotesMarkdown } from '../../src/app/whats-new-popup';
+
+async function settle(ms: number): Promise<void> {
+  await vi.advanceTimersByTimeAsync(ms);
+  for (let i = 0; i < 5; i += 1) await vi.dynamicImportSettled();
+}
 
 let storage: MemoryStorage;
 beforeEach(() => {
@@ -20,23 +26,23 @@ describe('release notes', () => {
     );
   });
 
-  it('waits while the splash is up, then shows once and remembers the version', () => {
+  it('waits while the splash is up, then shows once and remembers the version', async () => {
     registerReleaseNotes('9.9.9', '- 修复');
     const seen = vi.fn();
     window.addEventListener('carvelle:whats-new-seen', seen);
     document.documentElement.setAttribute('data-splash', 'on');
     scheduleWhatsNew('9.9.9');
-    vi.advanceTimersByTime(1200);
+    await settle(1200);
     expect(document.querySelector('.whats-new')).toBeNull();
     document.documentElement.removeAttribute('data-splash');
-    vi.advanceTimersByTime(2000);
+    await settle(2000);
     expect(document.querySelector('.whats-new .modal-title')!.textContent).toBe('更新公告 · v9.9.9');
     document.querySelector<HTMLElement>('.whats-new .btn-primary')!.click();
     expect(document.querySelector('.whats-new')).toBeNull();
     expect(storage.getItem(WHATS_NEW_SEEN_STORAGE_KEY)).toBe('9.9.9');
     expect(seen).toHaveBeenCalledOnce();
     scheduleWhatsNew('9.9.9');
-    vi.advanceTimersByTime(5000);
+    await settle(5000);
     expect(document.querySelector('.whats-new')).toBeNull();
   });
 
