@@ -45,12 +45,43 @@ function toggleShortcutSheet(): void {
   }, (error) => console.warn('[keys] 快捷键表加载失败', error));
 }
 
+const LIT_CONTROLS = '.mode-btn, .console-btn, .btn, .chip, .segmented-option, .theme-swatch';
+
+/** A soft light that follows the pointer over the shell's buttons. */
+function bindHoverLight(): void {
+  let lit: HTMLElement | null = null;
+  let frame = 0;
+  let last: PointerEvent | null = null;
+  const update = () => {
+    frame = 0;
+    const event = last;
+    if (!event) return;
+    const control = (event.target as HTMLElement | null)?.closest?.<HTMLElement>(LIT_CONTROLS) ?? null;
+    if (lit && lit !== control) lit.classList.remove('has-hover-light');
+    lit = control;
+    if (!control) return;
+    const rect = control.getBoundingClientRect();
+    control.style.setProperty('--hover-x', `${Math.round(event.clientX - rect.left)}px`);
+    control.style.setProperty('--hover-y', `${Math.round(event.clientY - rect.top)}px`);
+    control.classList.add('has-hover-light');
+  };
+  document.addEventListener('pointermove', (event) => {
+    last = event;
+    if (!frame) frame = requestAnimationFrame(update);
+  }, { passive: true });
+  document.addEventListener('pointerleave', () => {
+    lit?.classList.remove('has-hover-light');
+    lit = null;
+  });
+}
+
 let extrasBound = false;
 export function bindShellExtras(): void {
   if (extrasBound) return;
   extrasBound = true;
   bindBusyIndicator();
   bindPopFeedback();
+  bindHoverLight();
   bindCardMenu();
   bindDesktopButtons();
   bindDetailDrawer();
