@@ -244,6 +244,13 @@ WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
   g_signal_connect(view, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason reason, gpointer) {
                      if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                     // A page that keeps crashing is not reloaded for ever.
+                     const auto reloads = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(v), "carvelle-reloads"));
+                     if (reloads >= 3) {
+                       std::cerr << "[window] 页面进程多次意外退出，不再重新载入\n";
+                       return;
+                     }
+                     g_object_set_data(G_OBJECT(v), "carvelle-reloads", GINT_TO_POINTER(reloads + 1));
                      std::cerr << "[window] 页面进程意外退出，正在重新载入\n";
                      webkit_web_view_reload(v);
                    }),
