@@ -32,5 +32,10 @@ build/host/carvelle-pack "$pages" "$work/archive.bin"
 end=$(date +%s%N)
 echo "archive: $(( (end - start) / 1000000 )) ms, $(du -h "$work/archive.bin" | cut -f1) for $(find "$pages" -type f | wc -l) files"
 
+if command -v strip >/dev/null; then
+  strip -o "$work/stripped" build/host/carvelle
+  echo "binary: $(stat -c %s build/host/carvelle) bytes, stripped $(stat -c %s "$work/stripped") bytes (archive $(stat -c %s build/host/carvelle-archive.bin))"
+fi
+
 echo "== 启动与内存 =="
 node bench/startup.mjs
