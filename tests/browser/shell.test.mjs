@@ -128,6 +128,21 @@ describe('page shell in the real application', () => {
     assert.equal(await js(app, `return document.querySelector('.card-menu').hidden`), true);
   });
 
+  it('moves the virtual cursor with an arrow key and hides it when the mouse moves', async () => {
+    await click(app, '.mode-nav [data-view="games"]');
+    await js(app, 'document.activeElement && document.activeElement.blur()');
+    const start = await js(app, `document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }));
+      const c = document.querySelector('.virtual-cursor'); return c && !c.hidden ? c.style.transform : null`);
+    assert.ok(start, 'the cursor shows');
+    await sleep(300);
+    const moved = await js(app, `document.body.dispatchEvent(new KeyboardEvent('keyup', { key: 'ArrowRight', bubbles: true }));
+      return document.querySelector('.virtual-cursor').style.transform`);
+    const x = (t) => Number(/translate\(([-\d.]+)px/.exec(t)[1]);
+    assert.ok(x(moved) > x(start) + 10, `held key moves it (${start} → ${moved})`);
+    await js(app, `document.querySelector('#gamesContent').dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: 10, clientY: 10 }))`);
+    assert.equal(await js(app, `return document.querySelector('.virtual-cursor').hidden`), true);
+  });
+
   it('finds 皮卡丘 in the global search and opens it', async () => {
     await key(app, { key: 'j', ctrlKey: true });
     await waitFor('the quick navigation', async () => js(app, `const p = document.getElementById('quickNavPanel'); return p && !p.hidden`));

@@ -145,6 +145,12 @@ function move(dx: number, dy: number): void {
   draw();
 }
 
+// A timer, not animation frames: frames are throttled in some windows, and the
+// speed rules count frames of 1000/60 ms from the clock anyway.
+function nextTick(): void {
+  setTimeout(() => frame(performance.now()), FRAME_MS);
+}
+
 function frame(time: number): void {
   const gap = state.lastFrame ? time - state.lastFrame : FRAME_MS;
   state.lastFrame = time;
@@ -160,7 +166,7 @@ function frame(time: number): void {
   dx += stick.x * frames;
   dy += stick.y * frames;
   move(dx, dy);
-  if (state.held.size || stick.x || stick.y) requestAnimationFrame(frame);
+  if (state.held.size || stick.x || stick.y) nextTick();
   else {
     state.running = false;
     state.lastFrame = 0;
@@ -171,7 +177,7 @@ function run(): void {
   if (state.running) return;
   state.running = true;
   state.lastFrame = 0;
-  requestAnimationFrame(frame);
+  nextTick();
 }
 
 function press(dir: string): void {
