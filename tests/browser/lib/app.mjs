@@ -104,6 +104,7 @@ export class App {
     this.driverProcess.stdout.on('data', keep);
     this.driverProcess.stderr.on('data', keep);
     this.driver = new WebDriver(`http://127.0.0.1:${port}`);
+    this.startedAt = Date.now();
     await waitFor('WebKitWebDriver', async () => (await this.driver.status()) !== null, { timeoutMs: 10000 });
     await this.driver.newSession({
       'webkitgtk:browserOptions': { binary: wrapper, args: ['--automation'] },
