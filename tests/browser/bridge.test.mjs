@@ -31,6 +31,21 @@ describe('page serving and bridge', () => {
     assert.match(page.csp, /script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')*;/);
   });
 
+  it('gives the page a secure context: Web Crypto, compression streams, IndexedDB, fetch of data', async () => {
+    const features = await app.driver.executeAsync(`
+      const done = arguments[0];
+      (async () => {
+        const key = await crypto.subtle.importKey('raw', new TextEncoder().encode('pw'), 'PBKDF2', false, ['deriveBits']);
+        const bits = await crypto.subtle.deriveBits({ name: 'PBKDF2', hash: 'SHA-256', salt: new Uint8Array(8), iterations: 1000 }, key, 256);
+        const gz = await new Response(new Blob(['卡维尔'.repeat(50)]).stream().pipeThrough(new CompressionStream('gzip'))).arrayBuffer();
+        const db = await new Promise((ok, fail) => { const r = indexedDB.open('carvelle-test-secure', 1); r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error); });
+        db.close();
+        const data = await (await fetch('./data/sample.json')).json();
+        return { uuid: crypto.randomUUID().length, bits: bits.byteLength, gzip: new Uint8Array(gz)[0] === 0x1f, idb: db.name, data };
+      })().then(done, (e) => done({ error: String(e) }));`);
+    assert.deepEqual(features, { uuid: 36, bits: 32, gzip: true, idb: 'carvelle-test-secure', data: { 名字: '皮卡丘', 编号: 25 } });
+  });
+
   it('runs the inline script whose hash the build recorded', async () => {
     assert.equal(await app.driver.execute('return window.__inlineRan === true && window.__externalRan === true'), true);
   });
