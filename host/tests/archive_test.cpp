@@ -55,6 +55,15 @@ TEST(Archive, PackedEntriesReadBackExactly) {
   EXPECT_LT(p.blob.size(), 100000u) << "text entries are compressed";
 }
 
+TEST(Archive, PackingIsReproducible) {
+  TempDir dir;
+  for (int i = 0; i < 300; ++i) writeText(dir / ("in/assets/" + std::to_string(i) + ".json"), std::string(i * 13, 'x'));
+  ASSERT_EQ(pack::packFolder(dir / "in", dir / "a.bin", 8, nullptr), "");
+  ASSERT_EQ(pack::packFolder(dir / "in", dir / "b.bin", 1, nullptr), "");
+  EXPECT_EQ(readText(dir / "a.bin"), readText(dir / "b.bin")) << "thread count must not change the bytes";
+  EXPECT_NE(pack::packFolder(dir / "missing", dir / "c.bin", 1, nullptr), "");
+}
+
 TEST(Archive, ScriptHashesAreReadAndFiltered) {
   Packed p(Files{{"index.html", "x"},
             {"csp-hashes.json",
