@@ -53,7 +53,8 @@ describe('page shell in the real application', () => {
   });
   after(async () => {
     await app?.stop();
-    home.remove();
+    // The engine's helper processes may still write their caches for a moment.
+    try { home.remove(); } catch { setTimeout(() => { try { home.remove(); } catch { /* left in the temp folder */ } }, 1000).unref(); }
   });
 
   it('renders the console frame with the Chinese title and the status line', async () => {

@@ -22,7 +22,8 @@ describe('start-up benchmark', () => {
   });
   after(async () => {
     await app?.stop();
-    home.remove();
+    // The engine's helper processes may still write their caches for a moment.
+    try { home.remove(); } catch { setTimeout(() => { try { home.remove(); } catch { /* left in the temp folder */ } }, 1000).unref(); }
   });
 
   it('measures the start-up batch per run', async () => {
