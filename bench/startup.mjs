@@ -97,10 +97,14 @@ async function runOnce(kind) {
     return { startMs: timing.origin + timing.paint - spawned, pageMs: timing.paint, what: timing.what,
       processes: pids.length, ...memoryOf(pids) };
   } finally {
+    let leftovers = [];
+    try { leftovers = tree(Number(readFileSync(join(state, 'pid'), 'utf8'))); } catch { /* never started */ }
     try { await driver.deleteSession(); } catch { /* ignore */ }
     driverProcess.kill('SIGTERM');
     await sleep(300);
-    rmSync(state, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    for (const pid of leftovers) { try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ } }
+    await sleep(200);
+    try { rmSync(state, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }); } catch { /* a temp folder */ }
   }
 }
 
