@@ -52,6 +52,12 @@ describe('windows, links and navigation', () => {
   });
 
   it('cloaks with zero opacity on X11 and restores it', async () => {
+    // Cloaked while still hidden, the window comes up invisible.
+    await app.invokeOk('set_window_cloaked', { cloaked: true });
+    await app.invokeOk('window_show');
+    const hiddenId = await waitFor('the main window id', () => mainWindowId());
+    await waitFor('opacity 0 on first show', () => /= 0$/.test(xprop(hiddenId, '_NET_WM_WINDOW_OPACITY')), { timeoutMs: 3000 });
+    await app.invokeOk('set_window_cloaked', { cloaked: false });
     await app.invokeOk('reveal_main_window', { fullscreen: false });
     await waitFor('the window to map', () => app.invokeOk('window_is_visible'));
     await app.invokeOk('set_window_cloaked', { cloaked: true });

@@ -179,7 +179,10 @@ double GtkWindowImpl::zoom() const { return webkit_web_view_get_zoom_level(view_
 
 std::string GtkWindowImpl::setCloaked(bool cloaked) {
   // X11 has no compositor-level cloak: full transparency (the window-opacity
-  // property) plus an empty input shape, so clicks pass through.
+  // property) plus an empty input shape, so clicks pass through. GTK applies
+  // the opacity of a toplevel only once it has its X window, and a hidden
+  // window must come up cloaked.
+  gtk_widget_realize(window_);
   gtk_widget_set_opacity(window_, cloaked ? 0.0 : 1.0);
   cloaked_ = cloaked;
   applyInputShape();
