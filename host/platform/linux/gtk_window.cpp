@@ -192,6 +192,7 @@ std::string GtkWindowImpl::setCloaked(bool cloaked) {
 void GtkWindowImpl::applyInputShape() {
   // Both a cloak and click-through empty the input shape; it returns only
   // when neither is on.
+  gtk_widget_realize(window_);
   if (cloaked_ || ignoreCursor_) {
     cairo_region_t* empty = cairo_region_create();
     gtk_widget_input_shape_combine_region(window_, empty);
