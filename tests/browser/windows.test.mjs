@@ -67,6 +67,23 @@ describe('windows, links and navigation', () => {
     await waitFor('opacity restored', () => !/= 0$/.test(xprop(id, '_NET_WM_WINDOW_OPACITY')), { timeoutMs: 3000 });
   });
 
+  it('lets clicks pass through a cloaked window', async () => {
+    await app.invokeOk('set_window_rect', { x: 0, y: 0, width: 800, height: 600 });
+    await app.driver.execute(`window.__clicks = 0;
+      document.addEventListener('mousedown', () => { window.__clicks += 1; }, true); return true;`);
+    const click = () => execFileSync('xdotool', ['mousemove', '400', '300', 'click', '1']);
+    await sleep(300);
+    await app.invokeOk('set_window_cloaked', { cloaked: true });
+    await sleep(200);
+    click();
+    await sleep(300);
+    assert.equal(await app.driver.execute('return window.__clicks'), 0, 'the cloaked window took a click');
+    await app.invokeOk('set_window_cloaked', { cloaked: false });
+    await sleep(200);
+    click();
+    await waitFor('the click after uncloaking', async () => (await app.driver.execute('return window.__clicks')) === 1);
+  });
+
   it('moves and sizes the window in one step and tells the page the new inner size', async () => {
     await app.driver.execute(`window.__resized = [];
       window.carvelleHost.listen('window-resized', (p) => window.__resized.push(p));`);
