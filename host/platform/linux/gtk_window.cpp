@@ -52,6 +52,8 @@ void GtkWindowImpl::show() { gtk_widget_show(window_); }
 void GtkWindowImpl::hide() { gtk_widget_hide(window_); }
 void GtkWindowImpl::minimize() { gtk_window_iconify(GTK_WINDOW(window_)); }
 void GtkWindowImpl::focus() {
+  // Presenting also maps a window: a hidden one stays hidden (only a reveal shows it).
+  if (!gtk_widget_get_visible(window_)) return;
   gtk_window_present(GTK_WINDOW(window_));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
