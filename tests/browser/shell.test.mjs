@@ -132,8 +132,10 @@ describe('page shell in the real application', () => {
   it('moves the virtual cursor with an arrow key and hides it when the mouse moves', async () => {
     await click(app, '.mode-nav [data-view="games"]');
     await js(app, 'document.activeElement && document.activeElement.blur()');
-    const start = await js(app, `document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }));
-      const c = document.querySelector('.virtual-cursor'); return c && !c.hidden ? c.style.transform : null`);
+    // The cursor loads on its first use; the first key press is handed on to it.
+    await js(app, `document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }))`);
+    await waitFor('the cursor', async () => js(app, `const c = document.querySelector('.virtual-cursor'); return !!c && !c.hidden`));
+    const start = await js(app, `return document.querySelector('.virtual-cursor').style.transform`);
     assert.ok(start, 'the cursor shows');
     await sleep(300);
     const moved = await js(app, `document.body.dispatchEvent(new KeyboardEvent('keyup', { key: 'ArrowRight', bubbles: true }));

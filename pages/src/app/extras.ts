@@ -6,7 +6,7 @@ import { bindQuickNavKey } from './quick-nav/key';
 import { registerBuiltInSources } from './quick-nav/sources';
 import { openSearchTarget } from './quick-nav/open';
 import { bindBusyIndicator } from './busy';
-import { bindVirtualCursor } from './pixel-cursor';
+import { bindVirtualCursorOnDemand } from './cursor-trigger';
 import { bindCardMenu } from './card-menu';
 
 function bindPopFeedback(): void {
@@ -96,5 +96,5 @@ export function bindAfterUnlock(): void {
   unlockedBound = true;
   bindFilterFolds();
   bindQuickNavKey(() => toggleQuickNav());
-  bindVirtualCursor();
+  bindVirtualCursorOnDemand();
 }

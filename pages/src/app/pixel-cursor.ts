@@ -1,6 +1,6 @@
 // The console's virtual cursor: the D-pad, the arrow keys and the page-scroll
 // stick move an on-screen arrow that rings what it points at and clicks it.
-import { isTextField } from './keyboard';
+import { arrowDirection, cursorKeyDirection } from './cursor-keys';
 
 export const FRAME_MS = 1000 / 60;
 const STEP_MIN = 3;
@@ -43,7 +43,6 @@ export function padDirection(rect: { left: number; top: number; width: number; h
 
 const CLICKABLE = 'button, a[href], input, select, textarea, label, summary, [role="button"], [tabindex]:not([tabindex="-1"])';
 const DIRS: Record<string, [number, number]> = { up: [0, -1], down: [0, 1], left: [-1, 0], right: [1, 0] };
-const KEY_DIRS: Record<string, string> = { ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right' };
 
 interface CursorState {
   x: number;
@@ -207,9 +206,7 @@ export function clickAtCursor(): void {
 }
 
 function onKeyDown(event: KeyboardEvent): void {
-  if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
-  const target = event.target as Element | null;
-  if (event.key === 'Enter' && state.shown) {
+  if (event.key === 'Enter' && state.shown && !event.defaultPrevented && !event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey) {
     const focused = document.activeElement as HTMLElement | null;
     if (!focused || focused === document.body || !focused.matches(CLICKABLE)) {
       event.preventDefault();
@@ -217,14 +214,27 @@ function onKeyDown(event: KeyboardEvent): void {
     }
     return;
   }
-  const dir = KEY_DIRS[event.key];
+  const dir = cursorKeyDirection(event);
   if (!dir) return;
-  if (isTextField(target) || (target as HTMLElement | null)?.closest?.('input[type="range"], select, [role="listbox"], [role="slider"]')) return;
-  if (document.querySelector('.modal:not([hidden])')) return;
-  // In the counter view the arrow keys count and switch rows (bound on the window, after this).
-  if (document.documentElement.dataset.view === 'counter') return;
   event.preventDefault();
   press(dir);
+}
+
+/** Starts moving in a direction, as a held key does (used when the cursor loads on a key press). */
+export function pressDirection(dir: string): void {
+  if (DIRS[dir]) press(dir);
+}
+
+export function releaseDirection(dir: string): void {
+  release(dir);
+}
+
+function capture(element: HTMLElement, pointerId: number): void {
+  try {
+    element.setPointerCapture?.(pointerId);
+  } catch {
+    // A replayed press has no live pointer to capture.
+  }
 }
 
 function bindPad(): void {
@@ -241,7 +251,7 @@ function bindPad(): void {
   };
   pad.addEventListener('pointerdown', (event) => {
     event.preventDefault();
-    pad.setPointerCapture?.(event.pointerId);
+    capture(pad, event.pointerId);
     show();
     update(event);
   });
@@ -270,7 +280,7 @@ function bindStick(): void {
   };
   stick.addEventListener('pointerdown', (event) => {
     event.preventDefault();
-    stick.setPointerCapture?.(event.pointerId);
+    capture(stick, event.pointerId);
     origin = { x: event.clientX, y: event.clientY };
     show();
   });
@@ -295,7 +305,7 @@ export function bindVirtualCursor(): void {
   bound = true;
   document.addEventListener('keydown', onKeyDown);
   document.addEventListener('keyup', (event) => {
-    const dir = KEY_DIRS[event.key];
+    const dir = arrowDirection(event.key);
     if (dir) release(dir);
   });
   window.addEventListener('blur', () => release());
