@@ -12,7 +12,7 @@ DEBIAN_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev
   libbrotli-dev libsodium-dev libgtest-dev libgmock-dev libx11-dev
   xvfb xauth openbox xdotool x11-utils webkit2gtk-driver
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-unifont
 )
 # Node.js may come from another apt source that already bundles npm.
 command -v node >/dev/null 2>&1 || DEBIAN_PACKAGES+=(nodejs)
