@@ -36,6 +36,29 @@ describe('toasts', () => {
     expect(visible()).toEqual(['已复制', '已复制']);
   });
 
+  it('never drops a repeated toast that carries actions, and undoes each one', () => {
+    const undoFirst = vi.fn();
+    const undoSecond = vi.fn();
+    showToast('已移到回收站：皮卡丘', 'success', { actions: [{ label: '撤销', run: undoFirst }] });
+    vi.advanceTimersByTime(300);
+    showToast('已移到回收站：皮卡丘', 'success', { actions: [{ label: '撤销', run: undoSecond }] });
+    expect(visible()).toEqual(['已移到回收站：皮卡丘', '已移到回收站：皮卡丘']);
+    const buttons = document.querySelectorAll<HTMLButtonElement>('.toast-action');
+    expect(buttons).toHaveLength(2);
+    buttons[1].click();
+    buttons[0].click();
+    expect(undoSecond).toHaveBeenCalledOnce();
+    expect(undoFirst).toHaveBeenCalledOnce();
+  });
+
+  it('still drops a plain echo of an action toast within a second', () => {
+    showToast('已删除', 'success', { actions: [{ label: '撤销', run: () => {} }] });
+    vi.advanceTimersByTime(500);
+    showToast('已删除');
+    expect(visible()).toEqual(['已删除']);
+    expect(document.querySelectorAll('.toast-action')).toHaveLength(1);
+  });
+
   it('lets a fourth toast send the oldest away', () => {
     ['一', '二', '三', '四'].forEach((text) => showToast(text));
     expect(visible()).toEqual(['二', '三', '四']);

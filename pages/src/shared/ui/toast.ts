@@ -1,6 +1,7 @@
 // Toasts: the one way every part reports the outcome of what the user did.
-// At most three are visible, the same text twice within a second shows once,
-// and the stack is a single polite live region.
+// At most three are visible, the same plain text twice within a second shows
+// once, and the stack is a single polite live region. A toast with actions is
+// never dropped as a repeat: two quick deletions each need their own undo.
 
 export type ToastTone = 'success' | 'info' | 'danger';
 
@@ -56,10 +57,14 @@ function dismiss(toast: LiveToast): void {
   }, TOAST_LEAVE_MS);
 }
 
-/** True when the same text was shown less than a second ago; otherwise records this showing. */
-function isRepeat(message: string, now: number): boolean {
+/**
+ * True when a plain toast repeats a text shown less than a second ago;
+ * otherwise records this showing. A toast with actions is always shown (and
+ * recorded, so a plain echo of it right after is still dropped).
+ */
+function isRepeat(message: string, now: number, hasActions: boolean): boolean {
   const last = lastShownAt.get(message);
-  if (last !== undefined && now - last < TOAST_REPEAT_WINDOW_MS) return true;
+  if (!hasActions && last !== undefined && now - last < TOAST_REPEAT_WINDOW_MS) return true;
   for (const [text, at] of lastShownAt) {
     if (now - at >= TOAST_REPEAT_WINDOW_MS) lastShownAt.delete(text);
   }
@@ -94,13 +99,16 @@ function buildToast(message: string, tone: ToastTone, actions: ToastAction[]): H
   return element;
 }
 
-/** Shows a toast; an empty message or the same text shown less than a second ago is ignored. */
+/**
+ * Shows a toast; an empty message, or a plain one whose text was shown less
+ * than a second ago, is ignored. Toasts with actions are never ignored.
+ */
 export function showToast(message: string, tone: ToastTone = 'success', options: ToastOptions = {}): void {
   const text = String(message ?? '').trim();
   if (!text || typeof document === 'undefined') return;
-  if (isRepeat(text, Date.now())) return;
-  const effectiveTone: ToastTone = tone === 'info' || tone === 'danger' ? tone : 'success';
   const actions = (options.actions ?? []).filter((action) => action && typeof action.run === 'function');
+  if (isRepeat(text, Date.now(), actions.length > 0)) return;
+  const effectiveTone: ToastTone = tone === 'info' || tone === 'danger' ? tone : 'success';
   const element = buildToast(text, effectiveTone, actions);
   const toast: LiveToast = { element, timer: null, leaving: false };
   element.querySelectorAll<HTMLButtonElement>('.toast-action').forEach((button, index) => {
