@@ -18,6 +18,8 @@ import {
   createBlankCounterCard,
   deleteCounterCard,
   counterModeIconHtml,
+  formatCounterCardCount,
+  isNoteRow,
 } from '../counter';
 import {
   changeCounterCard,
@@ -29,7 +31,7 @@ import {
   toggleCounterCardPinned,
   toggleCounterGoalDone,
 } from './actions';
-import { bumpCounterRow } from './counting';
+import { bumpCounterRow, countButtonsState } from './counting';
 import {
   allCounterBlankSlots,
   counterCardDescriptors,
@@ -39,11 +41,11 @@ import {
   type CounterDescriptor,
   type CounterGroup,
 } from './descriptors';
-import { cardFaceHtml, type FaceContext } from './face';
+import { cardFaceHtml, faceElementId, faceTooltip, type FaceContext } from './face';
 import {
   floatingBallAvailable,
   openCounterMiniWindow,
-  rerenderCounterMiniWindowsForTarget,
+  patchCounterMiniWindowsForTarget,
   startCounterCardRename,
 } from './panels';
 import { moveSlotInGroup } from './pins';
@@ -173,7 +175,7 @@ export function renderCounterBoard(): void {
 export function renderCounterFace(version: string, mode: string, target: number): void {
   const key = counterKey(version, mode, target);
   const d = descriptorByKey(key);
-  const el = document.querySelector<HTMLElement>(`.counter-face[data-counter-key="${key}"]`);
+  const el = document.getElementById(faceElementId(key));
   if (!d || !el) return;
   d.card = counterState.counterCards[key];
   const group = lastGroups.find((g) => g.items.includes(d));
@@ -185,6 +187,39 @@ export function renderCounterFace(version: string, mode: string, target: number)
   holder.innerHTML = groupHtml(group);
   const fresh = holder.firstElementChild;
   if (fresh) el.replaceWith(fresh);
+}
+
+/**
+ * After a count change: the cover face's numbers, button states and tooltip
+ * patched in place (no new markup), or a full redraw of the face when the
+ * card is not the cover or the face is missing.
+ */
+export function patchCounterFaceCounts(version: string, mode: string, target: number): void {
+  const key = counterKey(version, mode, target);
+  const d = descriptorByKey(key);
+  const el = document.getElementById(faceElementId(key));
+  if (!d || !el) return renderCounterFace(version, mode, target);
+  d.card = counterState.counterCards[key];
+  const group = lastGroups.find((g) => g.items.includes(d));
+  if (!group || group.items[0] !== d) return renderCounterFace(version, mode, target);
+  const readOnly = counterReadOnly();
+  for (const row of d.card?.rows ?? []) {
+    if (isNoteRow(row)) continue;
+    const count = el.querySelector<HTMLElement>(`[data-count-for="${cssText(row.id)}"]`);
+    if (!count) continue;
+    const state = countButtonsState(row, { readOnly });
+    count.textContent = formatCounterCardCount(row.count);
+    count.classList.toggle('is-long', state.long);
+    const minus = el.querySelector<HTMLButtonElement>(`[data-face-bump="-1"][data-row="${cssText(row.id)}"]`);
+    const plus = el.querySelector<HTMLButtonElement>(`[data-face-bump="1"][data-row="${cssText(row.id)}"]`);
+    if (minus) minus.disabled = state.minusDisabled;
+    if (plus) plus.disabled = state.plusDisabled;
+  }
+  el.dataset.tip = faceTooltip(d, faceContext(d, group.items.length));
+}
+
+function cssText(value: string): string {
+  return value.replace(/["\\]/g, '\\$&').replace(/\n/g, '\\a ').replace(/\r/g, '\\d ');
 }
 
 // ---- group drawer ----
@@ -300,8 +335,8 @@ function onBoardClick(event: MouseEvent): void {
     if (counterReadOnly()) return;
     const outcome = bumpCounterRow(d.version, d.mode, d.target, bump.dataset.row ?? '', bump.dataset.faceBump === '-1' ? -1 : 1);
     if (outcome === 'unchanged') return;
-    renderCounterFace(d.version, d.mode, d.target);
-    rerenderCounterMiniWindowsForTarget(d.version, d.mode, d.target);
+    patchCounterFaceCounts(d.version, d.mode, d.target);
+    patchCounterMiniWindowsForTarget(d.version, d.mode, d.target);
     return;
   }
   const action = target.closest<HTMLElement>('[data-face-action]')?.dataset.faceAction;

@@ -65,6 +65,11 @@ export function faceTooltip(d: CounterDescriptor, ctx: FaceContext): string {
   return lines.join('\n');
 }
 
+/** The face's element id: faces are found by id, never by scanning the grid. */
+export function faceElementId(key: string): string {
+  return `cf-${key}`;
+}
+
 export function cardFaceHtml(d: CounterDescriptor, ctx: FaceContext): string {
   const card = d.card;
   const goal = card?.goal;
@@ -76,7 +81,7 @@ export function cardFaceHtml(d: CounterDescriptor, ctx: FaceContext): string {
   const record = card ? recordButtonText(card) : { label: '记录', title: '' };
   const classes = ['counter-face', done ? 'is-done' : '', done && ctx.fadeDone ? 'is-faded' : '', ctx.stackSize > 1 ? 'is-stack' : '', d.pokemonId === null ? 'is-blank' : '']
     .filter(Boolean).join(' ');
-  return `<article class="${classes}" data-counter-key="${escapeAttr(d.key)}" data-version="${escapeAttr(d.version)}" data-mode="${escapeAttr(d.mode)}" data-target="${d.target}" data-slot="${d.slotSeq}" data-tip="${escapeAttr(faceTooltip(d, ctx))}">
+  return `<article class="${classes}" id="${escapeAttr(faceElementId(d.key))}" data-counter-key="${escapeAttr(d.key)}" data-version="${escapeAttr(d.version)}" data-mode="${escapeAttr(d.mode)}" data-target="${d.target}" data-slot="${d.slotSeq}" data-tip="${escapeAttr(faceTooltip(d, ctx))}">
   <header class="cf-head">
     ${d.pinnedAt !== undefined ? '<span class="cf-pin-mark" aria-label="已置顶">📌</span>' : ''}
     <span class="cf-mode">${escapeHtml(counterModeLabel(d.mode, d.version))}${time ? ` · ${escapeHtml(time)}` : ''}</span>

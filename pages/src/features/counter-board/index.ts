@@ -8,7 +8,7 @@ import { counterCardOdds } from '../shiny-odds/engine';
 import { readSavedOdds } from '../shiny-odds/saved';
 import { counterState, setCounterHooks } from '../counter';
 import { setBoardRedraw } from './actions';
-import { applyRememberedBoard, openCard, renderCounterBoard, renderCounterFace, setBoardHooks } from './board-view';
+import { applyRememberedBoard, openCard, patchCounterFaceCounts, renderCounterBoard, renderCounterFace, setBoardHooks } from './board-view';
 import { setCounterOddsProvider } from './completion';
 import { bindCounterKeys } from './keyboard';
 import {
@@ -56,7 +56,7 @@ function openCardFromElsewhere(version: string, mode: string, target: number): v
 
 setBoardRedraw({ card: redrawCard, board: redrawAll, openRecord: openRecordDialog });
 setBoardHooks({ openRecord: openRecordDialog });
-setPanelHooks({ face: renderCounterFace, board: redrawAll, openRecord: openRecordDialog, ballEntry: null });
+setPanelHooks({ face: renderCounterFace, patchFace: patchCounterFaceCounts, board: redrawAll, openRecord: openRecordDialog, ballEntry: null });
 setRecordRedraw(redrawCard);
 setCounterOddsProvider((version, mode, rowId) => counterCardOdds(version, mode, rowId, readSavedOdds()));
 

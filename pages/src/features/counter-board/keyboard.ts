@@ -24,14 +24,23 @@ export function describeFocus(el: Element | null): FocusInfo | null {
   };
 }
 
+/** An open dialog or drawer: only the page's top-level modal elements are looked at, never the whole page. */
 export function dialogOpen(doc: Document = document): boolean {
-  if (doc.querySelector('#confirmDialog:not([hidden]), #counterRecordDialog:not([hidden])')) return true;
   if (doc.getElementById('detailDrawer')?.classList.contains('open')) return true;
-  return !!doc.querySelector('[role="dialog"][aria-modal="true"]:not([hidden]), [role="alertdialog"]:not([hidden])');
+  for (const el of Array.from(doc.body?.children ?? [])) {
+    const html = el as HTMLElement;
+    if (html.hidden) continue;
+    const role = html.getAttribute('role');
+    if (role === 'alertdialog' || (role === 'dialog' && html.getAttribute('aria-modal') === 'true')) return true;
+    if (html.classList.contains('modal')) return true;
+  }
+  return false;
 }
 
 function ballPanelShown(doc: Document): boolean {
-  return !!doc.querySelector('.counter-ball-tool:not([hidden]), .counter-ball-hub:not([hidden])');
+  const tool = doc.getElementById('counterBallTool');
+  const hub = doc.getElementById('counterBallHub');
+  return (!!tool && !tool.hidden) || (!!hub && !hub.hidden);
 }
 
 export function onCounterKeyDown(event: KeyboardEvent): void {

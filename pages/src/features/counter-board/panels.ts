@@ -130,13 +130,15 @@ let panelSeq = 0;
 export interface PanelHooks {
   /** Redraws the card's face on the board. */
   face(version: string, mode: string, target: number): void;
+  /** Patches the face's numbers after a count change. */
+  patchFace(version: string, mode: string, target: number): void;
   board(): void;
   openRecord(version: string, mode: string, target: number): void;
   /** The floating ball's entry, once it exists; null hides the ball button. */
   ballEntry: ((panelKey: string) => void) | null;
 }
 
-let hooks: PanelHooks = { face: () => {}, board: () => {}, openRecord: () => {}, ballEntry: null };
+let hooks: PanelHooks = { face: () => {}, patchFace: () => {}, board: () => {}, openRecord: () => {}, ballEntry: null };
 
 export function setPanelHooks(next: Partial<PanelHooks>): void {
   hooks = { ...hooks, ...next };
@@ -174,8 +176,11 @@ function taskbar(): HTMLElement {
   return el;
 }
 
+const panelElements = new Map<string, HTMLElement>();
+
 function panelElement(key: string): HTMLElement | null {
-  return document.querySelector<HTMLElement>(`.counter-mini[data-panel-key="${key}"]`);
+  const el = panelElements.get(key);
+  return el && el.isConnected ? el : null;
 }
 
 function cardOf(panel: CounterPanel): CounterCard | undefined {
@@ -238,6 +243,7 @@ export function openCounterMiniWindow(target: { version: string; mode: string; t
   el.setAttribute('role', 'dialog');
   el.setAttribute('aria-label', '计数面板');
   layer().appendChild(el);
+  panelElements.set(key, el);
   rememberRecentCounterCard(target.version, target.mode, target.target);
   rerenderMiniWindowBody(key);
   focusCounterMiniWindow(key);
@@ -258,7 +264,7 @@ export function focusCounterMiniWindow(key: string): void {
   }
   counterMiniActive.activeKey = key;
   counterMiniActive.idle = false;
-  document.querySelectorAll('.counter-mini.is-active').forEach((el) => el.classList.remove('is-active'));
+  for (const other of panelElements.values()) other.classList.remove('is-active');
   const el = panelElement(key);
   if (el) {
     el.hidden = false;
@@ -272,6 +278,7 @@ export function closeCounterMiniWindow(key: string): void {
   trackers.delete(key);
   speciesQueries.delete(key);
   panelElement(key)?.remove();
+  panelElements.delete(key);
   if (counterMiniActive.activeKey === key) {
     counterMiniActive.activeKey = '';
     const next = focusAfterClose([...counterMiniWindows.values()]);
@@ -564,17 +571,34 @@ export function rerenderMiniWindowBody(key: string, force = false): void {
   el.innerHTML = panelHtml(panel);
 }
 
-/** Patches the counts of an open panel without redrawing (a field in it has the focus). */
+/** Patches the counts and count buttons of an open panel in place. */
 export function syncCounterMiniWindowRow(key: string): void {
   const panel = counterMiniWindows.get(key);
   const el = panelElement(key);
   const card = panel ? cardOf(panel) : undefined;
   if (!panel || !el || !card) return;
+  const readOnly = counterReadOnly();
   for (const row of card.rows) {
     if (isNoteRow(row)) continue;
-    const count = el.querySelector<HTMLElement>(`[data-mini-count="${cssText(row.id)}"]`);
-    if (count) count.textContent = formatCounterCardCount(row.count);
+    const rowEl = el.querySelector<HTMLElement>(`.cm-row[data-row="${cssText(row.id)}"]`);
+    const count = rowEl?.querySelector<HTMLElement>('[data-mini-count]');
+    if (!rowEl || !count) continue;
+    const state = countButtonsState(row, { editing: panel.editing, readOnly, locked: rowCountLocked(panel.version, panel.mode, row.id) });
+    count.textContent = formatCounterCardCount(row.count);
+    count.classList.toggle('is-long', state.long);
+    const minus = rowEl.querySelector<HTMLButtonElement>('[data-mini-bump="-1"]');
+    const plus = rowEl.querySelector<HTMLButtonElement>('[data-mini-bump="1"]');
+    if (minus) minus.disabled = state.minusDisabled;
+    if (plus) plus.disabled = state.plusDisabled;
   }
+}
+
+/** After a count change: every open panel of the card patched, the taskbar redrawn. */
+export function patchCounterMiniWindowsForTarget(version: string, mode: string, target: number): void {
+  for (const panel of counterMiniWindows.values()) {
+    if (panel.version === version && panel.mode === mode && panel.target === target) syncCounterMiniWindowRow(panel.key);
+  }
+  renderCounterTaskbar();
 }
 
 export function rerenderCounterMiniWindowsForTarget(version: string, mode: string, target: number): void {
@@ -608,7 +632,7 @@ function bumpAnimation(key: string, rowId: string): void {
     void el.offsetWidth;
     el.classList.add('is-bump');
   }
-  const task = document.querySelector<HTMLElement>(`[data-task-key="${key}"] [data-task-count]`);
+  const task = document.getElementById('counterTaskbar')?.querySelector<HTMLElement>(`[data-task-key="${key}"] [data-task-count]`);
   task?.classList.add('is-bump');
 }
 
@@ -654,7 +678,8 @@ export function bumpMiniWindowRow(key: string, rowId: string, direction: 1 | -1)
   }
   const outcome = bumpCounterRow(panel.version, panel.mode, panel.target, rowId, direction);
   if (outcome === 'unchanged') return;
-  redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
+  hooks.patchFace(panel.version, panel.mode, panel.target);
+  patchCounterMiniWindowsForTarget(panel.version, panel.mode, panel.target);
   if (outcome === 'saved') bumpAnimation(key, rowId);
 }
 
