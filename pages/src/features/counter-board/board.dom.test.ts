@@ -149,3 +149,33 @@ describe('stored texts', () => {
     expect(face.getAttribute('data-tip')).toContain(EVIL.slice(0, 24));
   });
 });
+
+describe('the permutation tracker in a panel', () => {
+  it('ticks with Space, undoes with ←, and keeps the count row equal to the ticks', () => {
+    const MMO = 'pla::mmo::-1';
+    setup({
+      [MMO]: {
+        rows: [{ id: 'count', label: '次数', count: 0, step: 1 }],
+        mmoWave: 9, mmoWave2: 7,
+        mmoCombos: [{ id: 'm-a', tail: 2, front: [4, 3], done: [] }, { id: 'm-b', tail: 1, front: [4, 4], done: [] }],
+      },
+    }, [{ slotSeq: 1, version: 'pla', mode: 'mmo', pokemonId: 25 }]);
+    counterState.counterVersion = 'pla';
+    counterState.counterMode = 'mmo';
+    renderCounterBoard();
+    openCounterMiniWindow({ version: 'pla', mode: 'mmo', target: -1 });
+    press(' ');
+    press(' ');
+    press(' ');
+    const combos = () => counterState.counterCards[MMO].mmoCombos!.map((c) => [c.done, !!c.folded]);
+    expect(combos()).toEqual([[['2', '1G1'], true], [['整组'], true]]);
+    expect(counterState.counterCards[MMO].rows[0]).toMatchObject({ count: 3 });
+    // Auto-repeat is ignored in the tracker.
+    onCounterKeyDown(new KeyboardEvent('keydown', { key: 'ArrowLeft', repeat: true, cancelable: true }));
+    expect(counterState.counterCards[MMO].rows[0]).toMatchObject({ count: 3 });
+    press('ArrowLeft');
+    expect(combos()).toEqual([[['2', '1G1'], true], [[], false]]);
+    expect(counterState.counterCards[MMO].rows[0]).toMatchObject({ count: 2 });
+    expect(document.querySelector('.cm-quick')!.textContent).toContain('下一个 整组');
+  });
+});

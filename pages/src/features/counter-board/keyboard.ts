@@ -58,9 +58,20 @@ export function onCounterKeyDown(event: KeyboardEvent): void {
   });
   if (!action) return;
   event.preventDefault();
+  if (event.key === ' ' || event.key === 'Spacebar') swallowSpaceUp = true;
   if (action.kind === 'plus') counterKeyPlus();
   else if (action.kind === 'minus') counterKeyMinus();
   else counterKeyRow(action.delta);
+}
+
+// A focused button is activated by the Space key's release; a Space that
+// counted must not press the button as well.
+let swallowSpaceUp = false;
+
+export function onCounterKeyUp(event: KeyboardEvent): void {
+  if (!swallowSpaceUp || (event.key !== ' ' && event.key !== 'Spacebar')) return;
+  swallowSpaceUp = false;
+  event.preventDefault();
 }
 
 let bound = false;
@@ -69,4 +80,5 @@ export function bindCounterKeys(target: Window = window): void {
   if (bound) return;
   bound = true;
   target.addEventListener('keydown', onCounterKeyDown);
+  target.addEventListener('keyup', onCounterKeyUp);
 }
