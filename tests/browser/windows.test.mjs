@@ -126,12 +126,15 @@ describe('windows, links and navigation', () => {
       skipTaskbar: true, title: '卡维尔·计数悬浮球',
     });
     assert.equal(await app.invokeOk('window_is_visible', { label: 'ball' }), true);
-    const handles = await app.driver.request('GET', app.driver.session('/window/handles'));
     const main = await app.driver.request('GET', app.driver.session('/window'));
-    const ball = handles.find((h) => h !== main);
-    assert.ok(ball, `a second handle among ${JSON.stringify(handles)}`);
+    const ball = await waitFor('the ball window handle', async () => {
+      const handles = await app.driver.request('GET', app.driver.session('/window/handles'));
+      return handles.find((h) => h !== main);
+    });
     await app.driver.request('POST', app.driver.session('/window'), { handle: ball });
     try {
+      await waitFor('the ball page', async () =>
+        (await app.driver.execute('return document.readyState === "complete" && !!window.carvelleHost')) === true);
       assert.equal(await app.driver.execute('return window.carvelleHost.label'), 'ball');
       await app.driver.request('POST', app.driver.session('/window'), { handle: main });
       await app.driver.execute(`localStorage.setItem('carvelle-test-shared-v1', String(Date.now())); return true;`);

@@ -67,7 +67,10 @@ export function makeHome() {
     XDG_RUNTIME_DIR: join(home, 'run'),
   };
   for (const dir of Object.values(env)) mkdirSync(dir, { recursive: true, mode: 0o700 });
-  return { home, env, remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }) };
+  return { home, env, remove: () => {
+    // The engine's helper processes may still be writing caches for a moment.
+    try { rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }); } catch { /* a temporary folder */ }
+  } };
 }
 
 /** The environment the host runs in: the test home, our display, no session bus surprises. */
