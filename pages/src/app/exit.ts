@@ -1,6 +1,6 @@
-// The desktop buttons of the top bar and the close path: close hooks (the final
-// cloud sync) run within their budget, the userdata mirror is flushed, then the
-// main window is destroyed.
+// The close path of the main window: close hooks (the final cloud sync) run
+// within their budget, the userdata mirror is flushed, then the main window is
+// destroyed.
 import { hasHost, hostWindowLabel, invokeHost, onHostEvent } from '../shared/host';
 import { flushUserDataMirror } from '../shared/userdata';
 import { showToast } from '../shared/ui/toast';
@@ -38,36 +38,17 @@ export async function closeMainWindow(): Promise<void> {
   }
 }
 
-function desktopAction(command: string, args?: Record<string, unknown>): void {
-  invokeHost(command, args).catch((error) => {
-    console.warn(`[window] ${command} 失败`, error);
-    showToast('窗口操作失败，请重试', 'danger');
-  });
-}
-
-export function bindDesktopButtons(): void {
+/**
+ * Shows the desktop-only parts of the top bar inside the desktop host and routes
+ * the main window's close request into the close path. The minimise, full-screen
+ * and exit buttons themselves belong to the window controller (`./window`).
+ */
+export function bindDesktopShell(): void {
   const desktop = hasHost();
   document.querySelectorAll<HTMLElement>('[data-desktop-only]').forEach((element) => {
     element.hidden = !desktop;
   });
   if (!desktop || hostWindowLabel() !== 'main') return;
-  const bindOnce = (id: string, action: () => void) => {
-    const button = document.getElementById(id);
-    if (!button || button.dataset.bound === 'true') return;
-    button.dataset.bound = 'true';
-    button.addEventListener('click', action);
-  };
-  bindOnce('appMinimizeButton', () => desktopAction('window_minimize'));
-  bindOnce('appFullscreenButton', async () => {
-    try {
-      const fullscreen = await invokeHost('window_is_fullscreen');
-      await invokeHost('window_set_fullscreen', { fullscreen: !fullscreen });
-    } catch (error) {
-      console.warn('[window] 切换全屏失败', error);
-      showToast('窗口操作失败，请重试', 'danger');
-    }
-  });
-  bindOnce('appExitButton', () => desktopAction('window_close'));
   onHostEvent('close-requested', () => {
     void closeMainWindow();
   });

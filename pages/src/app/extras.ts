@@ -1,5 +1,5 @@
 // Global behaviours bound once at start-up, and those bound when the page unlocks.
-import { bindDesktopButtons } from './exit';
+import { bindDesktopShell } from './exit';
 import { bindFilterFolds } from './filter-folds';
 import { bindDetailDrawer } from './drawer';
 import { bindQuickNavKey } from './quick-nav/key';
@@ -83,7 +83,7 @@ export function bindShellExtras(): void {
   bindPopFeedback();
   bindHoverLight();
   bindCardMenu();
-  bindDesktopButtons();
+  bindDesktopShell();
   bindDetailDrawer();
   registerBuiltInSources(openSearchTarget);
   document.addEventListener('carvelle:toggle-quick-nav', () => toggleQuickNav());

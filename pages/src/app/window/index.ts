@@ -84,18 +84,5 @@ function renderResolutionRow(panel: HTMLElement): void {
   windowController().renderFontHint();
 }
 
-/**
- * The three window buttons of the top bar belong to this controller (full screen
- * runs in a cloaked transition, exit asks first): mark them bound before the
- * shell's generic desktop bindings run, which skip bound buttons.
- */
-function claimWindowButtons(): void {
-  for (const id of ['appMinimizeButton', 'appFullscreenButton', 'appExitButton']) {
-    const button = typeof document !== 'undefined' ? document.getElementById(id) : null;
-    if (button) button.dataset.bound = 'true';
-  }
-}
-
-claimWindowButtons();
 registerStartupTask('window-controller', () => startWindowController(), 'before-login');
 registerSettingsPanel('appearance', renderResolutionRow);
