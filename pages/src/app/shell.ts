@@ -17,6 +17,7 @@ import { refreshStatusLine, setStatusText } from './status-line';
 import { bindSettingsModal } from './settings/settings-modal';
 import { bindShellExtras, bindAfterUnlock } from './extras';
 import { scheduleWhatsNew } from './whats-new';
+import { hideLoginOverlay } from './login-overlay';
 
 const RESTORED_TOAST = '已从本机保存的数据恢复编辑卡、计数卡、收藏等记录';
 const INDEX_FAILED_PREFIX = '无法读取 data/pokedex/pokedex_index.json：';
@@ -86,8 +87,7 @@ async function mainDataLoad(saved: ViewName | ''): Promise<void> {
 
 function unlock(): void {
   document.documentElement.removeAttribute('data-locked');
-  const overlay = document.getElementById('loginOverlay');
-  if (overlay) overlay.hidden = true;
+  hideLoginOverlay(document.getElementById('loginOverlay'));
   bindSettingsModal();
   bindAfterUnlock();
 }
