@@ -69,7 +69,7 @@ export function renderAppearancePanel(panel: HTMLElement): void {
   }));
   const fontHint = document.createElement('p');
   fontHint.className = 'settings-hint';
-  fontHint.id = 'fontAutoHint';
+  fontHint.id = 'settingsFontAutoHint';
   panel.append(fontHint);
   panel.append(prefRow('cursor', '鼠标', PIXEL_CURSOR_PREF));
   panel.append(prefRow('drift', '背景', FLOOR_DRIFT_PREF));

@@ -232,3 +232,23 @@ describe('font changes', () => {
     }
   });
 });
+
+describe('the automatic-font hint', () => {
+  it('lands under the font row of the appearance settings', async () => {
+    const { renderAppearancePanel } = await import('../settings/appearance-panel');
+    const panel = document.createElement('section');
+    document.body.append(panel);
+    try {
+      renderAppearancePanel(panel);
+      fake.monitor = { x: 0, y: 0, width: 3840, height: 2160, scaleFactor: 1.5 };
+      fake.scale = 1.5;
+      const c = await controller();
+      c.renderFontHint();
+      const hint = panel.querySelector<HTMLElement>('#settingsFontAutoHint')!;
+      expect(hint.hidden).toBe(false);
+      expect(hint.textContent).toBe('已检测：本机屏幕（3840×2160，系统缩放 150%）凑不出清晰的整数倍缩放，已自动使用普通字体（可随分辨率连续缩放）。');
+    } finally {
+      panel.remove();
+    }
+  });
+});

@@ -274,9 +274,9 @@ export class WindowController {
     this.renderFontHint();
   }
 
-  /** The hint under the font row (the settings panel names it either way). */
+  /** The hint under the font row of the appearance settings. */
   renderFontHint(): void {
-    const el = document.getElementById('settingsFontAutoHint') ?? document.getElementById('fontAutoHint');
+    const el = document.getElementById('settingsFontAutoHint');
     if (!el || !this.display) return;
     const hint = fontAutoHint(this.display.monitor, this.display.scale, readFontStyle());
     el.textContent = hint ?? '';
