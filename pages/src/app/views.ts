@@ -20,23 +20,25 @@ export const DEX_VIEWS: readonly ViewName[] = Object.freeze(['pokedex', 'balls',
 interface ViewLayout {
   filters: string;
   content: string;
+  /** The English eyebrow of the title bar (home and tools share one section). */
+  eyebrow: string;
   label: string;
   emptyHint: string;
 }
 
 const VIEW_LAYOUT: Record<ViewName, ViewLayout> = {
-  home: { filters: 'homeFilters', content: 'homeContent', label: '首页', emptyHint: '还没有首页内容' },
-  tools: { filters: 'toolsFilters', content: 'homeContent', label: '功能', emptyHint: '还没有可用的功能' },
-  games: { filters: 'gamesFilters', content: 'gamesContent', label: '游戏', emptyHint: '还没有登记游戏' },
-  counter: { filters: 'counterFilters', content: 'counterContent', label: '计数', emptyHint: '还没有计数卡' },
-  pokedex: { filters: 'pokedexFilters', content: 'pokedexContent', label: '图鉴', emptyHint: '还没有图鉴资料' },
-  balls: { filters: 'ballFilters', content: 'ballContent', label: '球种', emptyHint: '还没有球种资料' },
-  ribbons: { filters: 'ribbonFilters', content: 'ribbonContent', label: '奖章', emptyHint: '还没有奖章资料' },
-  marks: { filters: 'markFilters', content: 'markContent', label: '证章', emptyHint: '还没有证章资料' },
-  items: { filters: 'itemFilters', content: 'itemContent', label: '道具', emptyHint: '还没有道具资料' },
-  tms: { filters: 'tmFilters', content: 'tmContent', label: '技能', emptyHint: '还没有技能机资料' },
-  events: { filters: 'eventFilters', content: 'eventContent', label: '配信', emptyHint: '还没有配信资料' },
-  custom: { filters: 'customFilters', content: 'customContent', label: '编辑卡', emptyHint: '还没有编辑卡' },
+  home: { filters: 'homeFilters', content: 'homeContent', eyebrow: 'HOME', label: '首页', emptyHint: '还没有首页内容' },
+  tools: { filters: 'toolsFilters', content: 'homeContent', eyebrow: 'TOOLS', label: '功能', emptyHint: '还没有可用的功能' },
+  games: { filters: 'gamesFilters', content: 'gamesContent', eyebrow: 'GAMES', label: '游戏', emptyHint: '还没有登记游戏' },
+  counter: { filters: 'counterFilters', content: 'counterContent', eyebrow: 'COUNTER', label: '计数', emptyHint: '还没有计数卡' },
+  pokedex: { filters: 'pokedexFilters', content: 'pokedexContent', eyebrow: 'POKÉDEX', label: '图鉴', emptyHint: '还没有图鉴资料' },
+  balls: { filters: 'ballFilters', content: 'ballContent', eyebrow: 'BALLS', label: '球种', emptyHint: '还没有球种资料' },
+  ribbons: { filters: 'ribbonFilters', content: 'ribbonContent', eyebrow: 'RIBBONS', label: '奖章', emptyHint: '还没有奖章资料' },
+  marks: { filters: 'markFilters', content: 'markContent', eyebrow: 'MARKS', label: '证章', emptyHint: '还没有证章资料' },
+  items: { filters: 'itemFilters', content: 'itemContent', eyebrow: 'ITEMS', label: '道具', emptyHint: '还没有道具资料' },
+  tms: { filters: 'tmFilters', content: 'tmContent', eyebrow: 'TM · TR', label: '技能', emptyHint: '还没有技能机资料' },
+  events: { filters: 'eventFilters', content: 'eventContent', eyebrow: 'EVENTS', label: '配信', emptyHint: '还没有配信资料' },
+  custom: { filters: 'customFilters', content: 'customContent', eyebrow: 'MY CARDS', label: '编辑卡', emptyHint: '还没有编辑卡' },
 };
 
 const registry = new Map<ViewName, ViewEntry>();
@@ -112,6 +114,8 @@ function prepareSection(name: ViewName, section: HTMLElement): void {
   const previous = section.dataset.activeView;
   section.dataset.activeView = name;
   if (previous && previous !== name && !registry.has(name)) clearSharedSection(section);
+  const eyebrow = section.querySelector<HTMLElement>('.view-titlebar .view-eyebrow');
+  if (eyebrow) eyebrow.textContent = layout.eyebrow;
   const title = section.querySelector<HTMLElement>('[data-view-title]');
   if (title) title.textContent = layout.label;
   const crumb = section.querySelector<HTMLElement>('[data-view-crumb]');

@@ -63,6 +63,20 @@ describe('switchView', () => {
     expect(shown('.app-shell > aside.filters')).toEqual(['toolsFilters']);
     expect(shown('.app-shell > section.content')).toEqual(['homeContent']);
     expect(document.querySelector('#homeContent [data-view-title]')!.textContent).toBe('功能');
+    expect(document.querySelector('#homeContent .view-eyebrow')!.textContent).toBe('TOOLS');
+    switchView('home');
+    expect(document.querySelector('#homeContent .view-eyebrow')!.textContent).toBe('HOME');
+    expect(document.querySelector('#homeContent [data-view-title]')!.textContent).toBe('首页');
+  });
+
+  it('keeps the eyebrow the markup gives each view of its own section', () => {
+    const markup = new Map(Array.from(document.querySelectorAll<HTMLElement>('.app-shell > section.content'))
+      .map((section) => [section.id, section.querySelector('.view-eyebrow')!.textContent]));
+    for (const view of KNOWN_VIEWS.filter((name) => name !== 'tools' && name !== 'home')) {
+      switchView(view);
+      const section = shown('.app-shell > section.content')[0];
+      expect(document.querySelector(`#${section} .view-eyebrow`)!.textContent).toBe(markup.get(section));
+    }
   });
 
   it('refreshes the registered view on entry and shows the empty hint otherwise', () => {
