@@ -31,9 +31,13 @@ describe('host lifecycle', () => {
     try {
       let app = await launch(home);
       await pageReady(app);
-      await app.driver.execute(`localStorage.setItem('carvelle-test-persist-v1', '皮卡丘');
-        indexedDB.open('carvelle-test-db', 1).onupgradeneeded = (e) => e.target.result.createObjectStore('s');`);
-      await sleep(1500);
+      await app.driver.executeAsync(`const done = arguments[0];
+        localStorage.setItem('carvelle-test-persist-v1', '皮卡丘');
+        const open = indexedDB.open('carvelle-test-db', 1);
+        open.onupgradeneeded = (e) => e.target.result.createObjectStore('s');
+        open.onsuccess = () => { open.result.close(); done(true); };
+        open.onerror = () => done(false);`);
+      // Straight to the exit: a write just before the window goes must reach the disk.
       await destroyMain(app);
       assert.equal(await app.waitForExit(), 0);
       await app.stop();
