@@ -625,15 +625,14 @@ export function rerenderAllCounterMiniWindows(): void {
   renderCounterTaskbar();
 }
 
+const BUMP_FRAMES: Keyframe[] = [{ transform: 'scale(1)' }, { transform: 'scale(1.25)' }, { transform: 'scale(1)' }];
+
+/** The "bump" of a changed count (160 ms) and its taskbar number (200 ms); never forces a layout. */
 function bumpAnimation(key: string, rowId: string): void {
   const el = panelElement(key)?.querySelector<HTMLElement>(`[data-mini-count="${cssText(rowId)}"]`);
-  if (el) {
-    el.classList.remove('is-bump');
-    void el.offsetWidth;
-    el.classList.add('is-bump');
-  }
+  if (el && typeof el.animate === 'function') el.animate(BUMP_FRAMES, { duration: 160, easing: 'steps(3)' });
   const task = document.getElementById('counterTaskbar')?.querySelector<HTMLElement>(`[data-task-key="${key}"] [data-task-count]`);
-  task?.classList.add('is-bump');
+  if (task && typeof task.animate === 'function') task.animate(BUMP_FRAMES, { duration: 200, easing: 'steps(3)' });
 }
 
 /** After any change of a card: face, panels and taskbar from the stored state. */

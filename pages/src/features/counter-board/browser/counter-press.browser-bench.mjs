@@ -1,0 +1,61 @@
+// Real-engine benchmark of counting key presses with 1,000 counter cards and
+// 10,000 edit cards in the page store: run with
+//   bash tests/browser/run.sh pages/src/features/counter-board/browser/counter-press.browser-bench.mjs
+// Each of 500 Space presses, dispatched back to back inside the page (faster
+// than frames), is timed from the window's capture phase to after the board's
+// handler has written the page store and patched the face and panel, with a
+// forced style and layout pass. Prints the median and the 99th percentile; it
+// fails only when a press is lost, never on timing.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { makeHome, waitFor } from '../../../../../tests/browser/lib/app.mjs';
+import { click, currentUid, js, jsAsync, launchLoggedIn, logIn, openView } from '../../../../../tests/browser/lib/app-steps.mjs';
+
+describe('counting key presses on a full board', () => {
+  let app;
+  before(async () => {
+    app = await launchLoggedIn(makeHome());
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  it('reports the time per press and loses none', async () => {
+    const uid = await currentUid(app);
+    await js(app, `
+      const uid = arguments[0];
+      const cards = {}; const slots = [];
+      for (let i = 1; i <= 1000; i += 1) {
+        cards['sv::fixed_sl::-' + i] = { rows: [{ id: 'count', label: '次数', count: i % 500, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }] };
+        slots.push({ slotSeq: i, version: 'sv', mode: 'fixed_sl', pokemonId: (i % 1025) + 1 });
+      }
+      const edits = [];
+      // Lean records (the store fills the other fields on reading): the page store's quota holds 10,000 of them.
+      for (let i = 0; i < 10000; i += 1) edits.push({ id: 'b' + i, createdAt: 1600000000000 + i, pokemonId: (i % 1025) + 1, work: '朱', gender: '雄', shiny: 'shiny' });
+      localStorage.setItem('local-pokedex-counter-cards-v1:' + uid, JSON.stringify(cards));
+      localStorage.setItem('local-pokedex-counter-extra-slots-v1:' + uid, JSON.stringify(slots));
+      localStorage.setItem('local-pokedex-custom-items:' + uid, JSON.stringify(edits));
+      location.reload();`, [uid]);
+    await logIn(app);
+    await openView(app, 'counter', 'counterContent');
+    await click(app, '[data-counter-mode="fixed_sl"]');
+    await waitFor('the full board', () => js(app, `return document.querySelectorAll('.counter-face').length >= 900`), { timeoutMs: 30000 });
+    await click(app, '.counter-face [data-face-action="expand"]');
+    await click(app, '.counter-mini .cm-sub');
+    const result = await jsAsync(app, `
+      const uid = arguments[0]; const done = arguments[arguments.length - 1];
+      const read = () => { const c = JSON.parse(localStorage.getItem('local-pokedex-counter-cards-v1:' + uid)); const k = Object.keys(c).find((x) => x.endsWith('::-1')); return c[k].rows[0].count; };
+      const before = read(); const times = []; let t0 = 0;
+      const start = () => { t0 = performance.now(); };
+      const end = () => { void document.body.offsetHeight; times.push(performance.now() - t0); };
+      window.addEventListener('keydown', start, true);
+      window.addEventListener('keydown', end);
+      for (let i = 0; i < 500; i += 1) window.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', bubbles: true, cancelable: true }));
+      window.removeEventListener('keydown', start, true);
+      window.removeEventListener('keydown', end);
+      times.sort((a, b) => a - b);
+      requestAnimationFrame(() => done({ before, after: read(), median: times[249], p99: times[494], max: times[499] }));`, [uid]);
+    console.log(`[bench] 500 presses: median ${result.median.toFixed(2)} ms, p99 ${result.p99.toFixed(2)} ms, max ${result.max.toFixed(2)} ms`);
+    assert.equal(result.after - result.before, 500);
+  });
+});
