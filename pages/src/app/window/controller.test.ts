@@ -37,9 +37,9 @@ class FakeWindow implements WindowHost {
       case 'window_inner_size': return { ...this.inner };
       case 'window_outer_size': return { ...this.inner };
       case 'window_current_monitor': return this.monitor;
-      case 'window_primary_monitor':
-        if (!this.primary) throw new Error('未知命令：window_primary_monitor');
-        return this.primary;
+      case 'window_set_background_color': case 'window_set_shadow': return null;
+      case 'window_available_monitors':
+        return this.primary ? [this.primary, { x: 0, y: 0, width: 800, height: 600, scaleFactor: 1 }] : [];
       case 'set_window_rect':
         this.inner = { width: (a.width as number) * this.scale, height: (a.height as number) * this.scale };
         return null;
@@ -184,6 +184,18 @@ describe('the layout resolution', () => {
     await c.chooseResolutionKey('1600x900');
     expect(fake.argsOf('set_window_rect')).toEqual([{ x: 160, y: 90, width: 1600, height: 900 }]);
     expect(fake.zoom).toBe(1);
+  });
+
+  it('windowed: fits the free area of the monitor and makes the backdrop transparent', async () => {
+    storage.setItem(FONT_STYLE_STORAGE_KEY, 'normal');
+    fake.visible = true;
+    fake.monitor = { x: 0, y: 0, width: 1920, height: 1080, scaleFactor: 1 };
+    (fake.monitor as Record<string, unknown>).workArea = { x: 0, y: 40, width: 1920, height: 1040 };
+    const c = await controller();
+    await c.chooseResolutionKey('1600x900');
+    expect(fake.argsOf('set_window_rect')).toEqual([{ x: 160, y: 110, width: 1600, height: 900 }]);
+    expect(fake.argsOf('window_set_background_color').at(-1)).toEqual({ r: 0, g: 0, b: 0, a: 0 });
+    expect(fake.argsOf('window_set_shadow').at(-1)).toEqual({ value: false });
   });
 
   it('records the automatic font for the monitor', async () => {

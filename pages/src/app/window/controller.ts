@@ -157,11 +157,23 @@ export class WindowController {
   /** The monitor the window is on; the primary one when the shell cannot tell. */
   async monitor(): Promise<MonitorInfo | null> {
     let answer: unknown = await this.call('window_current_monitor').catch(() => null);
-    if (!asRect(answer)) answer = await this.optional('window_primary_monitor');
+    if (!asRect(answer)) answer = await this.primaryMonitor();
     const rect = asRect(answer);
     if (!rect) return null;
     const f = (answer as { scaleFactor?: unknown }).scaleFactor;
     return { ...rect, scaleFactor: isNumber(f) && f > 0 ? f : await this.scaleFactor() };
+  }
+
+  /** The shell lists the primary monitor first. */
+  private async primaryMonitor(): Promise<unknown> {
+    const list = await this.optional('window_available_monitors');
+    return Array.isArray(list) ? (list[0] ?? null) : null;
+  }
+
+  /** The part of the current monitor that panels leave free. */
+  private async workArea(): Promise<unknown> {
+    const monitor = await this.call('window_current_monitor').catch(() => null);
+    return (monitor as { workArea?: unknown } | null)?.workArea ?? null;
   }
 
   private async isVisible(): Promise<boolean> {
@@ -200,7 +212,8 @@ export class WindowController {
 
   private async setBackdrop(transparent: boolean): Promise<void> {
     await this.optional('window_set_shadow', { value: !transparent });
-    await this.optional('window_set_transparent', { value: transparent });
+    // Transparent while windowed so the rounded console shows; opaque black behind full screen.
+    await this.optional('window_set_background_color', { r: 0, g: 0, b: 0, a: transparent ? 0 : 255 });
   }
 
   private async reveal(fullscreen: boolean): Promise<void> {
@@ -338,7 +351,7 @@ export class WindowController {
     }
     if (await this.isMaximized()) await this.optional('window_unmaximize');
     await this.refreshAppearance();
-    const work = asRect(await this.optional('window_monitor_work_area'));
+    const work = asRect(await this.workArea());
     const inner = asSize(await this.call('window_inner_size').catch(() => null));
     const outer = asSize(await this.call('window_outer_size').catch(() => null));
     const frame = inner && outer
