@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from '../../../../../tests/browser/lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openView, type } from '../../../../../tests/browser/lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, openToolsView, openView, type } from '../../../../../tests/browser/lib/app-steps.mjs';
 
 const SPACE = '\uE00D';
 const LEFT = '\uE012';
@@ -48,5 +48,14 @@ describe('the counter board in the real engine', () => {
     assert.equal(await js(app, `return document.querySelector('[data-record="main"]').textContent`), '添加并编辑');
     await click(app, '[data-record="main"]');
     await waitFor('the editor over the board', () => js(app, `return document.getElementById('detailDrawer').classList.contains('is-over-counter')`));
+  });
+
+  it('shows the hunt statistics as the hunt tool', async () => {
+    await js(app, `document.getElementById('closeDrawer')?.click()`);
+    await openToolsView(app);
+    await click(app, '#homeContent [data-tool-open="hunt"]');
+    await waitFor('the statistics', () => js(app, `return !!document.querySelector('#homeContent .hunt-stats .hs-figures')`));
+    const figures = await js(app, `return [...document.querySelectorAll('.hs-figures span')].map((s) => s.textContent)`);
+    assert.deepEqual(figures, ['编辑卡数量', '完成的计数卡', '完成的目标']);
   });
 });
