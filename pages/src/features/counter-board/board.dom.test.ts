@@ -179,3 +179,28 @@ describe('the permutation tracker in a panel', () => {
     expect(document.querySelector('.cm-quick')!.textContent).toContain('下一个 整组');
   });
 });
+
+describe('the panel picture', () => {
+  it('cycles the picture mode on click and opens the picker after a 480 ms hold', () => {
+    vi.useFakeTimers();
+    try {
+      setup({ [KEY]: card(0) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+      openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+      const thumb = () => document.querySelector<HTMLElement>('.counter-mini [data-mini-action="picture"]')!;
+      thumb().click();
+      expect(counterState.counterCards[KEY].imageMode).toBe('shiny');
+      thumb().dispatchEvent(new Event('pointerdown', { bubbles: true }));
+      vi.advanceTimersByTime(479);
+      expect(document.querySelector('.cm-thumb-picker')).toBeNull();
+      vi.advanceTimersByTime(1);
+      expect(document.querySelector('.cm-thumb-picker')).not.toBeNull();
+      thumb().click(); // the click that ends the hold does not cycle
+      expect(counterState.counterCards[KEY].imageMode).toBe('shiny');
+      document.querySelector<HTMLElement>('[data-thumb-mode="sprite"][data-thumb-form="0"]')!.click();
+      expect(counterState.counterCards[KEY].imageMode).toBe('sprite');
+      expect(document.querySelector('.cm-thumb-picker')).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});

@@ -107,7 +107,7 @@ import {
 } from './permutation';
 import { restoreTitle } from './reset';
 import { applyTemplateState, appliedTemplate, saveTemplateTitle, templateLabelsOf, templateSavedFlash } from './templates';
-import { candidateSpecies, counterCardImage, modeRegions, regionLabel, speciesNameZh } from './species';
+import { candidateSpecies, counterCardImage, modeRegions, regionLabel, speciesFormCount, speciesFormName, speciesNameZh } from './species';
 import { goalDurationText } from './format';
 import { getDataLookups } from '../../shared/data/lookups';
 import {
@@ -972,13 +972,43 @@ export function setCounterMiniImage(key: string, imageMode: string, formIndex?: 
   });
 }
 
+/** Clicking the picture: the next picture mode, then the next form with the first mode. */
 export function cycleCounterMiniImage(key: string): void {
   const panel = counterMiniWindows.get(key);
   const card = panel ? cardOf(panel) : undefined;
   if (!panel || panel.pokemonId === null) return;
   const modes = COUNTER_MINI_IMAGE_MODES;
+  const forms = Math.max(1, speciesFormCount(panel.pokemonId));
   const index = modes.indexOf(card?.imageMode ?? 'default');
-  setCounterMiniImage(key, modes[(index + 1) % modes.length]);
+  const form = card?.formIndex ?? 0;
+  if (index + 1 < modes.length) setCounterMiniImage(key, modes[index + 1]);
+  else setCounterMiniImage(key, modes[0], (form + 1) % forms);
+}
+
+const thumbPickers = new Set<string>();
+
+/** Holding the picture 480 ms opens the picker of forms and picture modes. */
+export function openCounterMiniThumbPicker(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  const el = panelElement(key);
+  if (!panel || !el || panel.pokemonId === null) return;
+  thumbPickers.add(key);
+  el.querySelector('.cm-thumb-picker')?.remove();
+  const forms = Math.max(1, speciesFormCount(panel.pokemonId));
+  const picker = document.createElement('div');
+  picker.className = 'cm-thumb-picker';
+  picker.setAttribute('role', 'listbox');
+  picker.innerHTML = Array.from({ length: forms }, (_, form) => {
+    const name = speciesFormName(panel.pokemonId, form) || (form ? `形态 ${form}` : '默认形态');
+    return `<div class="cm-thumb-form"><span>${escapeHtml(name)}</span>${COUNTER_MINI_IMAGE_MODES.map((mode) =>
+      `<button type="button" data-thumb-form="${form}" data-thumb-mode="${escapeAttr(mode)}">${escapeHtml(imageModeLabel(mode))}</button>`).join('')}</div>`;
+  }).join('') + '<button type="button" data-thumb-close>关闭</button>';
+  el.querySelector('.cm-head')?.insertAdjacentElement('afterend', picker);
+}
+
+export function closeCounterMiniThumbPicker(key: string): void {
+  thumbPickers.delete(key);
+  panelElement(key)?.querySelector('.cm-thumb-picker')?.remove();
 }
 
 export function toggleCounterMiniShiny(key: string): void {
@@ -1031,6 +1061,13 @@ function onLayerClick(event: MouseEvent): void {
     bumpMiniWindowRow(panel.key, rowId, bump.dataset.miniBump === '-1' ? -1 : 1);
     return;
   }
+  const thumb = target.closest<HTMLElement>('[data-thumb-mode]');
+  if (thumb) {
+    setCounterMiniImage(panel.key, thumb.dataset.thumbMode ?? 'default', Number(thumb.dataset.thumbForm) || 0);
+    closeCounterMiniThumbPicker(panel.key);
+    return;
+  }
+  if (target.closest('[data-thumb-close]')) return closeCounterMiniThumbPicker(panel.key);
   const pick = target.closest<HTMLElement>('[data-mini-pick]');
   if (pick) {
     retargetCounterMiniWindow(panel.key, Number(pick.dataset.miniPick));
@@ -1064,7 +1101,13 @@ function onLayerClick(event: MouseEvent): void {
       return;
     }
     case 'record': return hooks.openRecord(panel.version, panel.mode, panel.target);
-    case 'picture': return cycleCounterMiniImage(panel.key);
+    case 'picture': {
+      if (thumbHeld) {
+        thumbHeld = false;
+        return;
+      }
+      return cycleCounterMiniImage(panel.key);
+    }
     case 'shiny': return toggleCounterMiniShiny(panel.key);
     case 'ball': return hooks.ballEntry?.(panel.key);
     case 'duration-unit': {
@@ -1226,10 +1269,28 @@ function onLayerScroll(event: Event): void {
   }
 }
 
+let thumbTimer: ReturnType<typeof setTimeout> | null = null;
+let thumbHeld = false;
+
+function cancelThumbHold(): void {
+  if (thumbTimer) clearTimeout(thumbTimer);
+  thumbTimer = null;
+}
+
 function onLayerPointerDown(event: PointerEvent): void {
   const target = event.target as HTMLElement;
   const panel = panelOf(target);
   if (!panel) return;
+  if (target.closest('[data-mini-action="picture"]')) {
+    cancelThumbHold();
+    thumbHeld = false;
+    const key = panel.key;
+    thumbTimer = setTimeout(() => {
+      thumbTimer = null;
+      thumbHeld = true;
+      openCounterMiniThumbPicker(key);
+    }, 480);
+  }
   if (counterMiniActive.activeKey !== panel.key || counterMiniActive.idle) focusCounterMiniWindow(panel.key);
   if (target.closest('[data-mini-drag]') && !target.closest('button, input, select, textarea')) startCounterMiniWindowDrag(panel.key, event);
 }
@@ -1241,6 +1302,8 @@ function bindLayer(el: HTMLElement): void {
   el.addEventListener('input', onLayerInput);
   el.addEventListener('scroll', onLayerScroll, true);
   el.addEventListener('pointerdown', onLayerPointerDown);
+  el.addEventListener('pointerup', cancelThumbHold);
+  el.addEventListener('pointerleave', cancelThumbHold, true);
 }
 
 /** A press outside every counter element makes the board idle until a panel is clicked. */
