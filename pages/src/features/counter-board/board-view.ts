@@ -48,7 +48,7 @@ import {
   patchCounterMiniWindowsForTarget,
   startCounterCardRename,
 } from './panels';
-import { moveSlotInGroup } from './pins';
+import { reorderGroupSlots } from './pins';
 import { boardSpecies, counterCardImage, modeRegions, regionLabel, speciesFormName, speciesNameZh } from './species';
 import { saveCounterBoard } from '../counter';
 
@@ -240,12 +240,26 @@ function renderGroupDrawer(): void {
     drawer.setAttribute('aria-label', '同种计数卡');
     document.body.appendChild(drawer);
     drawer.addEventListener('click', onDrawerClick);
+    drawer.addEventListener('dragstart', (event) => {
+      const key = (event.target as HTMLElement).closest<HTMLElement>('[data-drawer-key]')?.dataset.drawerKey ?? '';
+      draggedKey = key;
+      event.dataTransfer?.setData('text/plain', key);
+    });
+    drawer.addEventListener('dragover', (event) => {
+      if (draggedKey) event.preventDefault();
+    });
+    drawer.addEventListener('drop', (event) => {
+      event.preventDefault();
+      const overKey = (event.target as HTMLElement).closest<HTMLElement>('[data-drawer-key]')?.dataset.drawerKey ?? '';
+      moveInOpenGroup(draggedKey, overKey);
+      draggedKey = '';
+    });
   }
   drawer.innerHTML = `<header><p>共 ${group.items.length} 张独立计数卡 · 第一张是默认（封面 / 「打开默认」）</p><button type="button" data-drawer="close" aria-label="关闭">×</button></header>
     <ol>${group.items.map((d, i) => {
       const ctx = faceContext(d, 1);
       const rows = (d.card?.rows ?? []).filter((r) => !('type' in r)).slice(0, 3) as { label: string; count: number }[];
-      return `<li data-drawer-key="${escapeAttr(d.key)}">
+      return `<li data-drawer-key="${escapeAttr(d.key)}" draggable="true">
         <span class="cg-name">${escapeHtml(ctx.name)}</span>${i === 0 ? '<span class="cg-default">默认</span>' : ''}${d.pinnedAt !== undefined ? '<span>📌</span>' : ''}${d.card?.goal?.done ? '<span>已完成</span>' : ''}
         <span class="cg-rows">${rows.map((r) => `${escapeHtml(r.label)} ${r.count}`).join(' · ')}</span>
         <button type="button" data-drawer="up"${i === 0 ? ' disabled' : ''}>上移</button>
@@ -255,6 +269,20 @@ function renderGroupDrawer(): void {
         <button type="button" data-drawer="delete">删除</button>
       </li>`;
     }).join('')}</ol>`;
+}
+
+let draggedKey = '';
+
+/** Drops a card of the open group onto the place of another. */
+export function moveInOpenGroup(fromKey: string, toKey: string): boolean {
+  const group = lastGroups.find((g) => g.key === openGroupKey);
+  const d = descriptorByKey(fromKey);
+  const over = descriptorByKey(toKey);
+  if (!group || !d || !over || d === over) return false;
+  const moved = reorderGroupSlots(counterState.counterExtraSlots, counterState.counterCards, group.items, group.items.indexOf(d), group.items.indexOf(over));
+  if (!moved || !saveCounterBoard(moved.cards, moved.slots)) return false;
+  renderCounterBoard();
+  return true;
 }
 
 function onDrawerClick(event: Event): void {
@@ -279,7 +307,7 @@ function onDrawerClick(event: Event): void {
     return;
   }
   const to = action === 'up' ? index - 1 : action === 'down' ? index + 1 : action === 'primary' ? 0 : index;
-  const moved = moveSlotInGroup(counterState.counterExtraSlots, counterState.counterCards, d, to);
+  const moved = reorderGroupSlots(counterState.counterExtraSlots, counterState.counterCards, group.items, index, to);
   if (moved && saveCounterBoard(moved.cards, moved.slots)) renderCounterBoard();
 }
 

@@ -13,7 +13,7 @@ import {
 } from './counting';
 import { counterKeyAction, focusKeepsKeys, type KeyContext } from './keys';
 import {
-  PIN_LIMIT_MESSAGE, counterCardGroupKey, moveSlotInGroup, normalizeCounterGroupPins, toggleSlotPin,
+  PIN_LIMIT_MESSAGE, counterCardGroupKey, moveSlotInGroup, normalizeCounterGroupPins, reorderGroupSlots, toggleSlotPin,
 } from './pins';
 import { counterCardDescriptors, emptyBoardText, groupedCounterCardDescriptors, type BoardFilters } from './descriptors';
 import { completedCard, completionNeedsConfirm, completionToast, reopenedCard } from './completion';
@@ -383,5 +383,23 @@ describe('panel placement and stacking', () => {
     expect(movedActiveRow(card, 'b', 1)).toBe('a');
     expect(movedActiveRow(card, 'a', -1)).toBe('b');
     expect(movedActiveRow(card, 'a', 1)).toBe('b');
+  });
+});
+
+describe('group reordering in display order', () => {
+  it('keeps the positions of the shown group and leaves other modes alone', () => {
+    const slots = [
+      { slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 133 },
+      { slotSeq: 9, version: 'sv', mode: 'cooking', pokemonId: 133 },
+      { slotSeq: 2, version: 'sv', mode: 'fixed_sl', pokemonId: 133 },
+      { slotSeq: 3, version: 'sv', mode: 'fixed_sl', pokemonId: 133 },
+    ];
+    const cards = { 'sv::fixed_sl::-3': { rows: [], groupPrimary: true as const } };
+    // Shown: 3 (primary) first, then 1, 2. Drag 2 to the top.
+    const members = [slots[3], slots[0], slots[2]];
+    const out = reorderGroupSlots(slots, cards, members, 2, 0)!;
+    expect(out.slots.map((s) => s.slotSeq)).toEqual([2, 9, 3, 1]);
+    expect(out.cards['sv::fixed_sl::-3'].groupPrimary).toBeUndefined();
+    expect(reorderGroupSlots(slots, cards, members, 1, 1)).toBeNull();
   });
 });

@@ -95,7 +95,33 @@ export function toggleSlotPin(
   return { ok: true, slots: next, pinned: true, message: PINNED_TOAST };
 }
 
-/** Moves a card inside its group; the first card of the group becomes groupPrimary. */
+/**
+ * Moves one card of a group (given in display order) to another place: the
+ * group's slots take the new order in the positions they held in the slots
+ * list, and the first card becomes groupPrimary (the others lose it).
+ */
+export function reorderGroupSlots(
+  slots: readonly CounterExtraSlot[],
+  cards: CounterCardsMap,
+  members: readonly Pick<CounterExtraSlot, 'version' | 'mode' | 'slotSeq'>[],
+  fromIndex: number,
+  toIndex: number,
+): { slots: CounterExtraSlot[]; cards: CounterCardsMap } | null {
+  const ordered = members.map((m) => slots.find((s) => sameSlot(s, m))).filter((s): s is CounterExtraSlot => !!s);
+  if (ordered.length !== members.length || fromIndex < 0 || fromIndex >= ordered.length) return null;
+  const to = Math.max(0, Math.min(ordered.length - 1, Math.floor(toIndex)));
+  if (to === fromIndex) return null;
+  const [moved] = ordered.splice(fromIndex, 1);
+  ordered.splice(to, 0, moved);
+  const positions = ordered.map((s) => slots.indexOf(s)).sort((a, b) => a - b);
+  const nextSlots = slots.slice();
+  positions.forEach((pos, i) => {
+    nextSlots[pos] = ordered[i];
+  });
+  return { slots: nextSlots, cards: withGroupPrimary(cards, ordered[0], ordered) };
+}
+
+/** Moves a card inside its species group of the same game (slot order); see reorderGroupSlots. */
 export function moveSlotInGroup(
   slots: readonly CounterExtraSlot[],
   cards: CounterCardsMap,
@@ -105,21 +131,8 @@ export function moveSlotInGroup(
   const slot = slots.find((s) => sameSlot(s, target));
   if (!slot || slot.pokemonId === null) return null;
   const group = slotGroupKey(slot, cards);
-  const positions: number[] = [];
-  slots.forEach((s, i) => {
-    if (s.version === slot.version && s.pokemonId !== null && slotGroupKey(s, cards) === group) positions.push(i);
-  });
-  const members = positions.map((i) => slots[i]);
-  const from = members.indexOf(slot);
-  const to = Math.max(0, Math.min(members.length - 1, Math.floor(toIndex)));
-  if (from === to) return null;
-  members.splice(from, 1);
-  members.splice(to, 0, slot);
-  const nextSlots = slots.slice();
-  positions.forEach((pos, i) => {
-    nextSlots[pos] = members[i];
-  });
-  return { slots: nextSlots, cards: withGroupPrimary(cards, members[0], members) };
+  const members = slots.filter((s) => s.version === slot.version && s.pokemonId !== null && slotGroupKey(s, cards) === group);
+  return reorderGroupSlots(slots, cards, members, members.indexOf(slot), toIndex);
 }
 
 function withGroupPrimary(cards: CounterCardsMap, primary: CounterExtraSlot, members: readonly CounterExtraSlot[]): CounterCardsMap {
