@@ -146,33 +146,51 @@ describe('counter-card store in the real application', () => {
     assert.deepEqual(await stored(app, uid, KEYS.recent), SEED[KEYS.recent]);
   });
 
-  it('adds a counter card from a Pokédex entry to the store', async (t) => {
+  it('adds a counter card from a Pokédex entry to the store', async () => {
     await js(app, `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', ctrlKey: true, bubbles: true, cancelable: true }))`);
     await waitFor('the quick navigation', () => js(app, `const p = document.getElementById('quickNavPanel'); return !!p && !p.hidden`));
-    await js(app, `const i = document.getElementById('quickNavSearch'); i.value = '伊布'; i.dispatchEvent(new Event('input'))`);
-    await waitFor('the hit', async () => (await textOf(app, '[data-group="pokemon"] .quick-nav-hit-title')) === '伊布');
+    await js(app, `const i = document.getElementById('quickNavSearch'); i.value = '皮卡丘'; i.dispatchEvent(new Event('input'))`);
+    await waitFor('the hit', async () => (await textOf(app, '[data-group="pokemon"] .quick-nav-hit-title')) === '皮卡丘');
     await click(app, '[data-group="pokemon"] .quick-nav-hit');
-    await waitFor('the Pokédex entry', () => js(app, `return document.getElementById('detailDrawer').classList.contains('open') && document.getElementById('detailContent').textContent.includes('伊布')`));
-    const button = await js(app, `const b = document.querySelector('#detailDrawer .ns-counter-add, #pokedexContent .ns-counter-add');
+    await waitFor('the Pokédex entry', () => js(app, `return document.getElementById('detailDrawer').classList.contains('open') && document.getElementById('detailContent').textContent.includes('皮卡丘')`));
+
+    // The entry offers the counter games that take the species; the mode
+    // list follows the game chosen.
+    const offered = await js(app, `return Array.from(document.querySelectorAll('#detailContent [data-species-counter-pick="version"] option')).map((o) => o.value)`);
+    assert.ok(offered.includes('sv') && offered.includes('swsh'), JSON.stringify(offered));
+    await js(app, `const pick = (name, value) => { const s = document.querySelector('#detailContent [data-species-counter-pick="' + name + '"]');
+      s.value = value; s.dispatchEvent(new Event('change', { bubbles: true })); };
+      pick('version', 'swsh'); pick('mode', 'hidden_sl');`);
+    const button = await js(app, `const b = document.querySelector('#detailContent .ns-counter-add');
       return b && b.getClientRects().length ? { ...b.dataset, title: b.title } : null`);
-    if (!button) {
-      await click(app, '#closeDrawer');
-      t.skip('no Pokédex entry offers the ＋计数卡 button yet');
-      return;
-    }
-    assert.equal(button.title, '把伊布加到计数卡');
-    assert.equal(button.counterAddPokemon, '133');
+    assert.ok(button, 'the ＋计数卡 button');
+    assert.equal(button.title, '把皮卡丘加到计数卡');
+    assert.deepEqual([button.counterAddVersion, button.counterAddMode, button.counterAddPokemon], ['swsh', 'hidden_sl', '25']);
+    const slotsBefore = await stored(app, uid, KEYS.slots);
+
     await markToasts(app);
-    await click(app, '#detailDrawer .ns-counter-add, #pokedexContent .ns-counter-add');
+    await click(app, '#detailContent .ns-counter-add');
     await waitToast(app, '计数卡已添加');
-    const { counterAddVersion: version, counterAddMode: mode } = button;
-    const slot = (await stored(app, uid, KEYS.slots)).find((s) => s.version === version && s.mode === mode && s.pokemonId === 133);
+    const slots = await stored(app, uid, KEYS.slots);
+    const slot = slots.find((s) => s.version === 'swsh' && s.mode === 'hidden_sl' && s.pokemonId === 25);
     assert.ok(slot, 'a slot for the species');
-    const key = `${version}::${mode}::-${slot.slotSeq}`;
+    assert.deepEqual(slots.filter((s) => s !== slot), slotsBefore, 'the other slots unchanged');
+    const key = `swsh::hidden_sl::-${slot.slotSeq}`;
     assert.ok(Array.isArray((await stored(app, uid, KEYS.cards))[key]?.rows), key);
     const [recent] = await stored(app, uid, KEYS.recent);
-    assert.deepEqual([recent.version, recent.mode, recent.target], [version, mode, -slot.slotSeq], 'recorded as recently used');
+    assert.deepEqual([recent.version, recent.mode, recent.target], ['swsh', 'hidden_sl', -slot.slotSeq], 'recorded as recently used');
     assert.equal(await js(app, `return document.querySelector('.mode-nav .mode-btn.active').dataset.view`), 'counter');
+    assert.equal(await js(app, `return document.getElementById('detailDrawer').classList.contains('open')`), false);
+    await waitFor('the new hunt on the board', async () => (await faceKeys(app)).includes(key));
+    // Its counter panel is open; closed again, it leaves the board clear.
+    const panelTitle = () => js(app, `return Array.from(document.querySelectorAll('.counter-mini')).map((p) => p.querySelector('.cm-name').textContent + ' ' + p.querySelector('.cm-sub').textContent.trim())`);
+    await waitFor('its counter panel open', async () => (await panelTitle()).some((t) => t.startsWith('皮卡丘 宝可梦剑盾 · 暗雷SL')));
+    await click(app, '.counter-mini [data-mini-action="close"]');
+    await waitFor('the panel closed', async () => (await panelTitle()).length === 0);
+
+    // Back to 朱紫 with every method, as the board stood before.
+    await click(app, '#counterFilters [data-counter-version="sv"]');
+    await waitFor('the 朱紫 hunts on the board', async () => (await faceKeys(app)).includes(PIKACHU));
   });
 
   it('deletes a card from the board into the trash and the undo brings it back with its links', async (t) => {
@@ -234,7 +252,7 @@ describe('counter-card store in the real application', () => {
       return !!f && f.querySelector('.cf-name').textContent === '伊布'`, [BULBASAUR]));
 
     // The restored card takes the next number of its mode that nothing uses
-    // or refers to (4, or later when the Pokédex test added a card).
+    // or refers to (4 here: the Pokédex test added its card to another game).
     const taken = (await stored(app, uid, KEYS.slots)).filter((s) => s.mode === 'cooking').map((s) => s.slotSeq);
     const next = Math.max(3, ...taken) + 1;
     await clickUndo(app);

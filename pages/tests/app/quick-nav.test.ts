@@ -5,7 +5,7 @@ import { configureFetch } from '../../src/shared/data/fetch';
 import { loadStartupData } from '../../src/shared/data/loader';
 import { resetLazyLoadersForTests } from '../../src/shared/data/lazy';
 import { bindQuickNavPanel, openQuickNav, resetQuickNavForTests } from '../../src/app/quick-nav/panel';
-import { registerBuiltInSources } from '../../src/app/quick-nav/sources';
+import { registerBuiltInSources, registerSpeciesCardExtras } from '../../src/app/quick-nav/sources';
 import { openSearchTarget } from '../../src/app/quick-nav/open';
 import { fixtureFetch } from '../fixtures/fixture-fetch';
 import { loadIndexBody } from '../fixtures/load-index';
@@ -46,6 +46,23 @@ describe('quick navigation search', () => {
     expect(document.getElementById('pokedexContent')!.hidden).toBe(false);
     expect(document.getElementById('detailDrawer')!.classList.contains('open')).toBe(true);
     expect(document.querySelector('#detailContent .fallback-detail-name')!.textContent).toBe('皮卡丘');
+  });
+
+  it('appends the registered species-card extras to the card a species hit opens, leaving out a failing one', async () => {
+    const seen: Array<[number, number]> = [];
+    registerSpeciesCardExtras(() => {
+      throw new Error('坏掉的附加内容');
+    });
+    registerSpeciesCardExtras((speciesId, formIndex) => {
+      seen.push([speciesId, formIndex]);
+      return `<button type="button" class="test-extra">#${speciesId}/${formIndex}</button>`;
+    });
+    openQuickNav();
+    await type('皮卡丘');
+    (document.querySelector('[data-group="pokemon"] .quick-nav-hit') as HTMLElement).click();
+    expect(seen).toEqual([[25, 0]]);
+    const extras = document.querySelector('#detailContent .fallback-detail .fallback-detail-extras')!;
+    expect(Array.from(extras.children).map((c) => c.textContent)).toEqual(['#25/0']);
   });
 
   it('moves the highlight with the arrow keys, wrapping, and opens with Enter', async () => {

@@ -4,7 +4,7 @@ import { getDataLookups, indexImageOf, safeImageAddress } from '../../shared/dat
 import { escapeAttr, escapeHtml, padSpeciesNumber } from '../../shared/ui/escape';
 import { openDetailDrawer } from '../drawer';
 import { switchView, type ViewName } from '../views';
-import { openThing, type OpenKind } from './sources';
+import { openThing, speciesCardExtrasHtml, type OpenKind } from './sources';
 
 const OWNING_VIEW: Partial<Record<OpenKind, ViewName>> = {
   pokemon: 'pokedex', ball: 'balls', ribbon: 'ribbons', mark: 'marks', item: 'items', event: 'events',
@@ -15,6 +15,8 @@ function speciesCard(target: Record<string, unknown>): string {
   if (!species) return '<p class="view-empty">没有找到这只宝可梦的资料</p>';
   const form = species.forms.find((f) => f.name === target.form) ?? species.forms.find((f) => f.is_default) ?? species.forms[0];
   const image = form ? safeImageAddress(indexImageOf(species, form, 'default')) : '';
+  const formIndex = form ? Math.max(0, species.forms.indexOf(form)) : 0;
+  const extras = speciesCardExtrasHtml(species.id, formIndex);
   const types = (form?.types?.length ? form.types : species.types).map((t) => `<span class="type-chip type-${escapeAttr(t.name)}">${escapeHtml(t.name_zh)}</span>`).join('');
   return `<article class="fallback-detail" data-species="${species.id}">
     <div class="fallback-detail-art">${image ? `<img src="${escapeAttr(image)}" alt="${escapeAttr(species.name_zh)}">` : ''}</div>
@@ -23,6 +25,7 @@ function speciesCard(target: Record<string, unknown>): string {
     <p class="fallback-detail-en">${escapeHtml(species.name_en)}${form && form.name !== species.name_en ? ` · ${escapeHtml(form.name)}` : ''}</p>
     <div class="fallback-detail-types">${types}</div>
     ${species.gender_ratio ? `<p class="fallback-detail-meta">${escapeHtml(species.gender_ratio)}</p>` : ''}
+    ${extras ? `<div class="fallback-detail-extras">${extras}</div>` : ''}
   </article>`;
 }
 

@@ -57,6 +57,32 @@ export function openThing(kind: OpenKind, target: Record<string, unknown>, fallb
   fallback();
 }
 
+/**
+ * Extra content of a species card (the short card a search hit opens, and the
+ * Pokédex detail): each extra answers markup for a species and the index of
+ * its form in the species' forms, or '' for nothing. The markup is the
+ * feature's own and must escape every text it puts in.
+ */
+export type SpeciesCardExtra = (speciesId: number, formIndex: number) => string;
+
+const speciesCardExtras: SpeciesCardExtra[] = [];
+
+export function registerSpeciesCardExtras(extra: SpeciesCardExtra): void {
+  speciesCardExtras.push(extra);
+}
+
+/** The registered extras for one species, in registration order; a failing extra is left out. */
+export function speciesCardExtrasHtml(speciesId: number, formIndex: number): string {
+  return speciesCardExtras.map((extra) => {
+    try {
+      return extra(speciesId, formIndex) || '';
+    } catch (error) {
+      console.warn('[quick-nav] 宝可梦卡片的附加内容生成失败', error);
+      return '';
+    }
+  }).join('');
+}
+
 export function searchSources(): readonly SearchSource[] {
   return sources;
 }

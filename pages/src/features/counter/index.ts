@@ -61,6 +61,7 @@ export {
 } from './rows';
 export { runCounterMigrations } from './migrations';
 export { openCounterTrashPanel, counterTrashEntrySummary } from './trash-view';
+export { counterVersionsForSpecies, speciesCounterAddRowHtml } from './species-card-add';
 
 setCounterHooks({ speciesName: (id) => getDataLookups().speciesById.get(id)?.name_zh ?? '' });
 
