@@ -204,3 +204,19 @@ describe('the panel picture', () => {
     }
   });
 });
+
+describe('the goal row', () => {
+  it('saves the goal text (8 characters) and the total time with its unit', () => {
+    setup({ [KEY]: card(0) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    const text = document.querySelector<HTMLInputElement>('.counter-mini [data-mini-goal-text]')!;
+    text.value = '一二三四五六七八九十';
+    text.dispatchEvent(new Event('change', { bubbles: true }));
+    const time = document.querySelector<HTMLInputElement>('.counter-mini [data-mini-duration]')!;
+    time.value = '1500';
+    time.dispatchEvent(new Event('change', { bubbles: true }));
+    document.querySelector<HTMLElement>('.counter-mini [data-mini-action="duration-unit"]')!.click();
+    expect(counterState.counterCards[KEY].goal).toEqual({ text: '一二三四五六七八', duration: { value: 999, unit: 'h' } });
+    expect(document.querySelector(`.counter-face[data-counter-key="${KEY}"] .cf-mode`)!.textContent).toContain('999h');
+  });
+});

@@ -482,6 +482,7 @@ function goalHtml(panel: CounterPanel, card: CounterCard): string {
   const done = !!goal.done;
   const record = recordButtonText(card);
   return `<div class="cm-goal">
+    <label>目标：<input type="text" maxlength="8" data-mini-goal-text value="${escapeAttr(goal.text ?? '')}" aria-label="目标" placeholder="例如 闪光"></label>
     <label>共计用时：<input type="number" min="0" max="999" step="1" data-mini-duration value="${duration.value || ''}" aria-label="共计用时"></label>
     <button type="button" data-mini-action="duration-unit">${escapeHtml(normalizeCounterGoalDurationUnit(duration.unit))}</button>
     ${panel.pokemonId !== null ? `<button type="button" class="cm-goal-check${done ? ' is-done' : ''}" data-mini-action="goal" title="${done ? '已达成 · 点击取消' : '未达成 · 点击打钩'}">${done ? '已达成' : '完成'}</button>` : ''}
@@ -1223,6 +1224,17 @@ function onLayerChange(event: Event): void {
     const scope = (target.closest<HTMLElement>('[data-mark-scope]')?.dataset.markScope ?? 'goal') as MarkScope;
     const mark = target.value;
     changeCounterCard(panel.version, panel.mode, panel.target, (card) => addMark(card, panel.version, panel.mode, scope, mark));
+    return;
+  }
+  if (target instanceof HTMLInputElement && target.dataset.miniGoalText !== undefined) {
+    const text = Array.from(target.value.trim()).slice(0, 8).join('');
+    if (refuseBlocked(text)) return;
+    changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
+      const goal = { ...(card.goal ?? {}) };
+      if (text) goal.text = text;
+      else delete goal.text;
+      return { ...card, goal };
+    });
     return;
   }
   if (target instanceof HTMLInputElement && target.dataset.miniDuration !== undefined) {
