@@ -44,6 +44,7 @@ import {
 import { cardFaceHtml, faceElementId, faceTooltip, type FaceContext } from './face';
 import {
   floatingBallAvailable,
+  handCounterPanelToBall,
   openCounterMiniWindow,
   patchCounterMiniWindowsForTarget,
   startCounterCardRename,
@@ -411,7 +412,10 @@ function onBoardClick(event: MouseEvent): void {
       renderGroupDrawer();
       return;
     }
-    case 'ball': return;
+    case 'ball': {
+      handCounterPanelToBall(openCard(d));
+      return;
+    }
     default:
       if (target.closest('button, details, input')) return;
       if (counterState.counterMode === COUNTER_MODE_ALL) {

@@ -148,6 +148,11 @@ export function floatingBallAvailable(): boolean {
   return hooks.ballEntry !== null;
 }
 
+/** Hands a panel to the floating ball's entry (no-op until the ball registers it). */
+export function handCounterPanelToBall(panelKey: string): void {
+  if (counterMiniWindows.has(panelKey)) hooks.ballEntry?.(panelKey);
+}
+
 // ---- layer and taskbar elements ----
 
 function layer(): HTMLElement {
@@ -1110,7 +1115,7 @@ function onLayerClick(event: MouseEvent): void {
       return cycleCounterMiniImage(panel.key);
     }
     case 'shiny': return toggleCounterMiniShiny(panel.key);
-    case 'ball': return hooks.ballEntry?.(panel.key);
+    case 'ball': return handCounterPanelToBall(panel.key);
     case 'duration-unit': {
       changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
         const goal = { ...(card.goal ?? {}) };
