@@ -5,6 +5,7 @@
 #include <carvelle/config.h>
 #include <iostream>
 
+#include "app/download_name.h"
 #include "app/link_rule.h"
 #include "archive/archive_format.h"
 #include "archive/csp.h"
@@ -471,7 +472,9 @@ void WebShell::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gp
                          "保存文件", main ? main->gtkWindow() : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "保存", "取消");
                      GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
                      gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
-                     if (suggested && *suggested) gtk_file_chooser_set_current_name(files, suggested);
+                     // The page names the file; the dialog only ever gets a plain base name.
+                     const std::string name = app::plainDownloadName(suggested ? suggested : "");
+                     gtk_file_chooser_set_current_name(files, name.c_str());
                      if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
                        char* uri = gtk_file_chooser_get_uri(files);
                        webkit_download_set_destination(d, uri);
