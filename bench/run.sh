@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks (never part of the test run): start-up and memory against
-# MiniBrowser, binary size, and the archive's build time for the current
-# pages. Needs a built tree (scripts/build.sh).
+# MiniBrowser, binary size, the archive's build time for the current pages,
+# and counting key presses on a full counter board. Needs a built tree (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,3 +39,6 @@ fi
 
 echo "== 启动与内存 =="
 node bench/startup.mjs
+
+echo "== 计数按键 =="
+node bench/counter-press.mjs

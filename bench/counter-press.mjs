@@ -1,6 +1,7 @@
 // Real-engine benchmark of counting key presses with 1,000 counter cards and
-// 10,000 edit cards in the page store: run with
-//   bash tests/browser/run.sh pages/src/features/counter-board/browser/counter-press.browser-bench.mjs
+// 10,000 edit cards in the page store. Not a test: run through bench/run.sh
+// (which provides the display), or alone on a display with
+//   node bench/counter-press.mjs
 // Each of 500 Space presses, dispatched back to back inside the page (faster
 // than frames), is timed from the window's capture phase to after the board's
 // handler has written the page store and patched the face and panel, with a
@@ -8,8 +9,8 @@
 // fails only when a press is lost, never on timing.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { makeHome, waitFor } from '../../../../../tests/browser/lib/app.mjs';
-import { click, currentUid, js, jsAsync, launchLoggedIn, logIn, openView } from '../../../../../tests/browser/lib/app-steps.mjs';
+import { makeHome, waitFor } from '../tests/browser/lib/app.mjs';
+import { click, currentUid, js, jsAsync, launchLoggedIn, logIn, openView, removeHome } from '../tests/browser/lib/app-steps.mjs';
 
 describe('counting key presses on a full board', () => {
   let app;
@@ -18,6 +19,7 @@ describe('counting key presses on a full board', () => {
   });
   after(async () => {
     await app?.stop();
+    if (app) await removeHome(app.home);
   });
 
   it('reports the time per press and loses none', async () => {

@@ -4,8 +4,8 @@
 // and the record dialog opening the edit-card editor prefilled from the hunt.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { makeHome, sleep, waitFor } from '../../../../../tests/browser/lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openToolsView, openView, type } from '../../../../../tests/browser/lib/app-steps.mjs';
+import { makeHome, sleep, waitFor } from './lib/app.mjs';
+import { click, currentUid, js, launchLoggedIn, openToolsView, openView, type } from './lib/app-steps.mjs';
 
 const SPACE = '\uE00D';
 const LEFT = '\uE012';
