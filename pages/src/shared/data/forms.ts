@@ -3,171 +3,25 @@
 import { assetPath } from './paths';
 import type { FormRecord, ModelImage, SpeciesRecord } from './types';
 
+import FORM_TABLES from './form-tables.json';
+
+/** A species' cosmetic forms as [key, HOME variant code]; every model code for the species that lists none. */
 type FormList = readonly (readonly [key: string, code: string])[] | 'all-model-codes';
 
-const TYPE_KEYS = ['fighting', 'flying', 'poison', 'ground', 'rock', 'bug', 'ghost', 'steel', 'fire', 'water', 'grass', 'electric', 'psychic', 'ice', 'dragon', 'dark', 'fairy'];
-const typeForms = TYPE_KEYS.map((type) => [type, type.toUpperCase()] as const);
-const flowerForms = [['red', ''], ['orange', 'O'], ['blue', 'B'], ['white', 'W'], ['yellow', 'Y']] as const;
-const unownForms = [
-  ...'bcdefghijklmnopqrstuvwxyz'.split('').map((letter) => [letter, letter.toUpperCase()] as const),
-  ['exclamation', 'EX'] as const,
-  ['question', 'QU'] as const,
-];
+// The tables are shared with the dataset generator, so both always agree.
+const cosmeticTable = FORM_TABLES.cosmeticForms as unknown as Record<string, [string, string][] | null>;
 
 /** Species whose form list is completed from the model images, and how. */
-export const COSMETIC_FORMS: Readonly<Record<string, FormList>> = Object.freeze<Record<string, FormList>>({
-  flabebe: flowerForms,
-  floette: flowerForms,
-  florges: flowerForms,
-  unown: unownForms,
-  burmy: [['sandy', 'S'], ['trash', 'G']],
-  cherrim: [['sunshine', 'S']],
-  shellos: [['east', 'E']],
-  gastrodon: [['east', 'E']],
-  arceus: typeForms,
-  silvally: typeForms,
-  deerling: [['summer', 'S'], ['autumn', 'A'], ['winter', 'W']],
-  sawsbuck: [['summer', 'S'], ['autumn', 'A'], ['winter', 'W']],
-  genesect: [['shock', 'S'], ['burn', 'B'], ['chill', 'C'], ['douse', 'D']],
-  vivillon: [
-    ['icy-snow', 'ICY'], ['polar', 'POL'], ['tundra', 'TUN'], ['continental', 'CON'], ['garden', 'GAR'],
-    ['elegant', 'ELE'], ['modern', 'MOD'], ['marine', 'MAR'], ['archipelago', 'ARC'], ['high-plains', 'HIG'],
-    ['sandstorm', 'SAN'], ['river', 'RIV'], ['monsoon', 'MON'], ['savanna', 'SAV'], ['sun', 'SUN'],
-    ['ocean', 'OCE'], ['jungle', 'JUN'], ['fancy', 'FAN'], ['poke-ball', 'POK'],
-  ],
-  furfrou: [
-    ['heart', 'HE'], ['star', 'ST'], ['diamond', 'DI'], ['debutante', 'DE'], ['matron', 'MA'],
-    ['dandy', 'DA'], ['la-reine', 'LA'], ['kabuki', 'KA'], ['pharaoh', 'PH'],
-  ],
-  xerneas: [['neutral', 'N']],
-  alcremie: 'all-model-codes',
-  sinistea: [['phony', 'P'], ['antique', 'A']],
-  polteageist: [['phony', 'P'], ['antique', 'A']],
-  poltchageist: [['counterfeit', 'C'], ['artisan', 'A']],
-  sinistcha: [['unremarkable', 'U'], ['masterpiece', 'M']],
-});
+export const COSMETIC_FORMS: Readonly<Record<string, FormList>> = Object.freeze(
+  Object.fromEntries(
+    Object.entries(cosmeticTable).map(([slug, forms]): [string, FormList] => [slug, forms ?? 'all-model-codes']),
+  ),
+);
 
-const REPLACING_DEFAULT = new Set(['flabebe', 'floette', 'florges']);
+const REPLACING_DEFAULT = new Set<string>(FORM_TABLES.replacingDefault);
 
 /** HOME variant codes of form slugs that the word rules below do not give. */
-export const FORM_CODES: Readonly<Record<string, string>> = Object.freeze({
-  'pikachu-original-cap': 'O',
-  'pikachu-hoenn-cap': 'H',
-  'pikachu-sinnoh-cap': 'S',
-  'pikachu-unova-cap': 'U',
-  'pikachu-kalos-cap': 'K',
-  'pikachu-alola-cap': 'A',
-  'pikachu-partner-cap': 'P',
-  'pikachu-world-cap': 'W',
-  'tauros-paldea-combat-breed': 'PA',
-  'tauros-paldea-blaze-breed': 'PB',
-  'tauros-paldea-aqua-breed': 'PC',
-  'castform-sunny': 'S',
-  'castform-rainy': 'R',
-  'castform-snowy': 'H',
-  'absol-mega-z': 'MZ',
-  'kyogre-primal': 'P',
-  'groudon-primal': 'P',
-  'deoxys-attack': 'A',
-  'deoxys-defense': 'D',
-  'deoxys-speed': 'S',
-  'wormadam-sandy': 'S',
-  'wormadam-trash': 'G',
-  'garchomp-mega-z': 'MZ',
-  'lucario-mega-z': 'MZ',
-  'rotom-heat': 'H',
-  'rotom-wash': 'W',
-  'rotom-frost': 'F',
-  'rotom-fan': 'FA',
-  'rotom-mow': 'M',
-  'dialga-origin': 'O',
-  'palkia-origin': 'O',
-  'giratina-origin': 'O',
-  'shaymin-sky': 'S',
-  'darmanitan-zen': 'Z',
-  'darmanitan-galar-standard': 'G',
-  'darmanitan-galar-zen': 'GZ',
-  'tornadus-therian': 'T',
-  'thundurus-therian': 'T',
-  'landorus-therian': 'T',
-  'kyurem-black': 'B',
-  'kyurem-white': 'W',
-  'keldeo-resolute': 'R',
-  'meloetta-pirouette': 'P',
-  'greninja-ash': 'A',
-  'aegislash-blade': 'B',
-  'pumpkaboo-small': 'SM',
-  'pumpkaboo-large': 'LA',
-  'pumpkaboo-super': 'SU',
-  'gourgeist-small': 'SM',
-  'gourgeist-large': 'LA',
-  'gourgeist-super': 'SU',
-  'zygarde-10-power-construct': 'T',
-  'zygarde-complete': 'C',
-  'zygarde-10': 'T',
-  'hoopa-unbound': 'U',
-  'oricorio-pom-pom': 'PO',
-  'oricorio-pau': 'PA',
-  'oricorio-sensu': 'SE',
-  'lycanroc-midnight': 'MN',
-  'lycanroc-dusk': 'D',
-  'wishiwashi-school': 'SC',
-  'minior-red-meteor': '',
-  'minior-orange-meteor': '',
-  'minior-yellow-meteor': '',
-  'minior-green-meteor': '',
-  'minior-blue-meteor': '',
-  'minior-indigo-meteor': '',
-  'minior-violet-meteor': '',
-  'minior-red': 'R',
-  'minior-orange': 'O',
-  'minior-yellow': 'Y',
-  'minior-green': 'G',
-  'minior-blue': 'B',
-  'minior-indigo': 'I',
-  'minior-violet': 'V',
-  'mimikyu-busted': 'B',
-  'mimikyu-totem-busted': 'B',
-  'necrozma-dusk': 'DM',
-  'necrozma-dawn': 'DW',
-  'necrozma-ultra': 'U',
-  'magearna-original': 'O',
-  'magearna-mega': 'M',
-  'magearna-original-mega': 'OM',
-  'cramorant-gulping': 'GU',
-  'cramorant-gorging': 'GO',
-  'toxtricity-low-key': 'L',
-  'toxtricity-amped-gmax': 'GM',
-  'toxtricity-low-key-gmax': 'GM',
-  'eiscue-noice': 'NF',
-  'morpeko-hangry': 'HM',
-  'zacian-crowned': 'C',
-  'zamazenta-crowned': 'C',
-  'eternatus-eternamax': 'E',
-  'urshifu-rapid-strike': 'R',
-  'urshifu-single-strike-gmax': 'GM',
-  'urshifu-rapid-strike-gmax': 'RGM',
-  'zarude-dada': 'D',
-  'calyrex-ice': 'I',
-  'calyrex-shadow': 'S',
-  'ursaluna-bloodmoon': 'B',
-  'enamorus-therian': 'T',
-  'maushold-family-of-four': 'F',
-  'maushold-family-of-three': '',
-  'palafin-hero': 'H',
-  'tatsugiri-droopy': 'D',
-  'tatsugiri-stretchy': 'S',
-  'tatsugiri-curly-mega': 'M',
-  'tatsugiri-droopy-mega': 'DM',
-  'tatsugiri-stretchy-mega': 'SM',
-  'dudunsparce-three-segment': 'TH',
-  'gimmighoul-roaming': 'R',
-  'ogerpon-wellspring-mask': 'W',
-  'ogerpon-hearthflame-mask': 'H',
-  'ogerpon-cornerstone-mask': 'C',
-  'terapagos-terastal': 'T',
-  'terapagos-stellar': 'S'
-});
+export const FORM_CODES: Readonly<Record<string, string>> = Object.freeze({ ...FORM_TABLES.formCodes });
 
 /** The letters after the number in a HOME model file name ("HOME_003M.png" → "M"), from the wiki file page, address or local name. */
 export function modelVariantCode(image: Pick<ModelImage, 'local' | 'url' | 'file_page'>): string {
