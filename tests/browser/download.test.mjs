@@ -1,10 +1,11 @@
 // A page's Blob download goes through a save dialog into the chosen file.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { launch, sleep, waitFor } from './lib/app.mjs';
+import { removeHome, saveDownloadInto } from './lib/app-steps.mjs';
 
 describe('downloads', () => {
   it('asks where to save and writes the file there', async () => {
@@ -37,6 +38,34 @@ describe('downloads', () => {
     } finally {
       await app.stop();
       app.home.remove();
+    }
+  });
+});
+
+describe('download names', () => {
+  it('offers only a plain base name, whatever path the page suggests', async () => {
+    const app = await launch();
+    try {
+      await waitFor('the page', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+      await app.invokeOk('reveal_main_window', { fullscreen: false });
+      await app.driver.execute(`
+        const a = document.createElement('a');
+        a.href = URL.createObjectURL(new Blob(['皮卡丘'], { type: 'image/png' }));
+        a.download = '..\\\\..\\\\../../etc/passwd.png';
+        document.body.appendChild(a);
+        a.click();
+        return true;`);
+      // Deep enough that an unreduced "../../" would still land inside the test home.
+      const folder = join(app.home.home, 'a', 'b', 'c', 'd', 'downloads');
+      await saveDownloadInto(folder);
+      const names = await waitFor('the saved file', () => {
+        const found = readdirSync(folder);
+        return found.length && found.every((n) => readFileSync(join(folder, n), 'utf8') === '皮卡丘') ? found : null;
+      });
+      assert.deepEqual(names, ['passwd.png']);
+    } finally {
+      await app.stop();
+      await removeHome(app.home);
     }
   });
 });

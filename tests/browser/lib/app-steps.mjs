@@ -1,5 +1,7 @@
 // Steps shared by the browser tests of the real application: page scripts,
 // real clicks and typing through WebDriver, logging in, opening a view.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
 import { launch, BINARY, waitFor } from './app.mjs';
 
 /** Runs a synchronous page script and returns its value. */
@@ -133,4 +135,29 @@ export async function inSecondWindow(app, script, args = []) {
     await app.invoke('window_destroy', { label: 'ball' });
     await waitFor('the second window to go', async () => (await app.invoke('window_is_visible', { label: 'ball' })).ok === false);
   }
+}
+
+/** The visible GTK save dialogs ("保存文件") the host opened for a download. */
+function saveDialogs() {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^保存文件$'], { encoding: 'utf8' })
+      .split('\n').filter(Boolean);
+  } catch { return null; }
+}
+
+/**
+ * Answers the host's save dialog by putting `folder` in front of the file
+ * name the dialog suggests, so the file keeps the name the host offered.
+ * Resolves once the dialog has closed; the caller waits for the file.
+ */
+export async function saveDownloadInto(folder) {
+  mkdirSync(folder, { recursive: true });
+  const [dialog] = await waitFor('the save dialog', () => { const found = saveDialogs(); return found?.length ? found : null; });
+  execFileSync('xdotool', ['windowactivate', '--sync', dialog]);
+  // The name field has the focus with the stem selected: go to its start, type the folder in front.
+  await waitFor('the dialog to take keys', () => execFileSync('xdotool', ['getactivewindow'], { encoding: 'utf8' }).trim() === dialog);
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'Home']);
+  execFileSync('xdotool', ['type', '--delay', '5', `${folder.replace(/\/$/, '')}/`]);
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'Return']);
+  await waitFor('the dialog to close', () => !saveDialogs()?.length);
 }
