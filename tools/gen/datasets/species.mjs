@@ -145,18 +145,18 @@ function formZhName(ctx, formNames, formRow) {
 }
 
 function addCosmeticForms(ctx, { id, slug, forms, formsByPokemon, formTypes, typesOf, formNames, images }) {
-  const spec = COSMETIC_FORMS[slug];
-  if (!spec) return;
+  const cosmetic = COSMETIC_FORMS[slug];
+  if (!cosmetic) return;
   const def = forms.find((f) => f.is_default);
   const rows = (formsByPokemon.get(def.pokemon_id) ?? []).slice().sort((a, b) => ctx.int(a.form_order) - ctx.int(b.form_order));
-  const listed = spec.forms ? new Map(spec.forms) : null;
+  const listed = cosmetic.forms ? new Map(cosmetic.forms) : null;
   const made = [];
   for (const row of rows) {
     const key = row.form_identifier;
     if (!key || (listed && !listed.has(key))) continue;
     if (!listed && row.is_default === '1') continue;
     if (forms.some((f) => f.name === row.identifier)) continue;
-    if (listed && spec.replaceDefault && key === 'red') continue; // the default form is the red flower
+    if (listed && cosmetic.replaceDefault && key === 'red') continue; // the default form is the red flower
     const code = listed ? listed.get(key) : alcremieCode(key);
     const fid = ctx.int(row.id);
     const ownTypes = formTypes.get(fid);

@@ -17,16 +17,16 @@ export function tmDex(ctx, env) {
   for (const g of VERSION_GROUPS) {
     const list = machines.get(g.key);
     if (!list?.length) continue;
-    const spec = MACHINE_GROUPS[g.key] ?? DEFAULT_GROUPS;
+    const layout = MACHINE_GROUPS[g.key] ?? DEFAULT_GROUPS;
     const seen = new Set();
     const tms = [];
     for (const m of list) {
       if (seen.has(m.code)) continue; // a DLC group repeats the base game's machines
       seen.add(m.code);
-      tms.push({ code: m.code, n: m.n, moveId: m.moveId, group: spec.of(m), acquire: [] });
+      tms.push({ code: m.code, n: m.n, moveId: m.moveId, group: layout.of(m), acquire: [] });
     }
     const used = new Set(tms.map((t) => t.group));
-    const groups = spec.groups.filter((_, i) => used.has(i) || i === 0);
+    const groups = layout.groups.filter((_, i) => used.has(i) || i === 0);
     versions.push({ key: g.key, label: g.label, gen: g.gen, groups, tms });
   }
   env.report.note('tm_dex: where each machine is found and its prices have no source; `acquire` is empty');

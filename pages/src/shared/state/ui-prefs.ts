@@ -204,9 +204,9 @@ export const DISPLAY_PREFS_DEFAULT: Readonly<DisplayPrefs> = Object.freeze({
 export function normaliseDisplayPrefs(value: unknown): DisplayPrefs {
   const source = value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
   const result = { ...DISPLAY_PREFS_DEFAULT } as Record<string, string>;
-  for (const [field, spec] of Object.entries(DISPLAY_PREF_FIELDS)) {
+  for (const [field, rule] of Object.entries(DISPLAY_PREF_FIELDS)) {
     const given = source[field];
-    if (typeof given === 'string' && spec.choices.some(([choice]) => choice === given)) result[field] = given;
+    if (typeof given === 'string' && rule.choices.some(([choice]) => choice === given)) result[field] = given;
   }
   return result as unknown as DisplayPrefs;
 }
