@@ -8,5 +8,6 @@ export default defineConfig({
     exclude: ['**/node_modules/**', 'build/**'],
     environment: 'node',
     globals: true,
+    setupFiles: ['./vitest.setup.ts'],
   },
 });

@@ -3,12 +3,13 @@
 // start-up script. Run: tests/browser/run-bench.sh or, under a display,
 //   node --test tests/browser/startup.bench.mjs
 import { readFileSync, statSync } from 'node:fs';
-import { join, posix, resolve } from 'node:path';
+import { dirname, join, posix, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
 
 const RUNS = Number(process.env.BENCH_RUNS || 8);
-const PAGES = resolve(process.env.CARVELLE_PAGES_DIR || join(import.meta.dirname, '..', '..', 'build', 'host', 'pages'));
+const PAGES = resolve(process.env.CARVELLE_PAGES_DIR || join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'host', 'pages'));
 
 function kb(bytes) {
   return `${(bytes / 1024).toFixed(1)} KB`;

@@ -1,11 +1,12 @@
 // Facts and invariants of the committed datasets, and their freshness against the sources.
 import { describe, it, expect } from 'vitest';
 import { readFileSync, existsSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { FORM_CODES } from './tables/form-codes.mjs';
 import { PACKAGE_DIR } from '../images/sprites.mjs';
 
-const ROOT = resolve(import.meta.dirname, '../..');
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const DATA = join(ROOT, 'pages/data');
 const read = (p) => JSON.parse(readFileSync(join(DATA, p), 'utf8'));
 const index = read('pokedex/pokedex_index.json');

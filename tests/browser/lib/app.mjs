@@ -5,10 +5,11 @@ import { spawn } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { WebDriver } from './webdriver.mjs';
 
-const ROOT = resolve(import.meta.dirname, '..', '..', '..');
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 /** The real application. */
 export const BINARY = resolve(process.env.CARVELLE_BIN || join(ROOT, 'build', 'host', 'carvelle'));
 /** The same host on the small fixed pages of tests/browser/fixture-pages (never reveals itself). */
