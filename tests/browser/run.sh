@@ -44,5 +44,11 @@ export CARVELLE_BIN="$BIN" CARVELLE_FIXTURE_BIN="$FIXTURE_BIN"
 status=0
 # Arguments name test files to run; none runs them all.
 if [ $# -gt 0 ]; then files=("$@"); else files=(tests/browser/*.test.mjs); fi
-node --test --test-concurrency=1 --test-reporter=spec "${files[@]}" || status=$?
+# Files share one display and window manager: one at a time. Node 18 has no
+# --test-concurrency, so there each file gets its own run.
+if node --help | grep -q -- '--test-concurrency'; then
+  node --test --test-concurrency=1 --test-reporter=spec "${files[@]}" || status=$?
+else
+  for file in "${files[@]}"; do node --test --test-reporter=spec "$file" || status=$?; done
+fi
 exit "$status"
