@@ -170,3 +170,19 @@ describe('scan timing', () => {
     }
   });
 });
+
+describe('the forgot-password dialog', () => {
+  it('a reset that throws reaches the user as a danger toast and the error line, and frees the buttons', async () => {
+    const { $ } = await openView([{ username: 'ash1234', uid: '111111', ...(await hashed('pika1234')) }]);
+    vi.spyOn(LocalAuth.prototype, 'packagedAppLocalResetOnDevice').mockRejectedValue(new Error('本机环境不支持加密运算'));
+    $<HTMLButtonElement>('[data-login-forgot]').click();
+    const form = $<HTMLFormElement>('#offlineRecoveryDialog form');
+    (form.querySelector('input[name="username"]') as HTMLInputElement).value = 'ash1234';
+    (form.querySelector('input[name="newPassword"]') as HTMLInputElement).value = 'pika5678';
+    form.dispatchEvent(new Event('submit', { cancelable: true }));
+    await vi.waitFor(() => expect($('[data-recovery-error]').textContent).toBe('重设密码失败，请稍后重试'));
+    const toast = document.querySelector('#toastStack .toast-danger');
+    expect(toast?.textContent).toContain('重设密码失败，请稍后重试');
+    expect($<HTMLButtonElement>('[data-recovery-submit]').disabled).toBe(false);
+  });
+});

@@ -695,6 +695,9 @@ export class LoginView {
       q<HTMLInputElement>(this.overlay, '#loginUsername').value = username;
       q<HTMLInputElement>(this.overlay, '#loginPassword').value = '';
       this.redrawScan('resolved');
+    } catch (error) {
+      console.warn('[profile] 重设密码失败', error);
+      fail('重设密码失败，请稍后重试');
     } finally {
       this.setBusy(false);
     }
