@@ -75,6 +75,11 @@ export function renderAccountPanel(panel: HTMLElement, store: ProfileStore, auth
       hint.textContent = `已更新密码 · ${timeOfDay(new Date())}`;
       if (result.warning) showToast(result.warning, 'danger', { durationMs: 8000 });
       else showToast('密码已更新，下次登录请使用新密码', 'success');
+    }).catch((error: unknown) => {
+      console.warn('[profile] 修改密码失败', error);
+      submit.disabled = false;
+      hint.textContent = '修改密码失败，请稍后重试';
+      showToast('修改密码失败，请稍后重试', 'danger');
     });
   });
 
@@ -102,6 +107,10 @@ export function renderAccountPanel(panel: HTMLElement, store: ProfileStore, auth
         confirmText: '我已保存',
         cancelText: '稍后保存',
       });
+    }).catch((error: unknown) => {
+      console.warn('[profile] 生成新恢复码失败', error);
+      renew.disabled = false;
+      showToast('生成新恢复码失败，请稍后重试', 'danger');
     });
   });
 
