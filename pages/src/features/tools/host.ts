@@ -114,15 +114,20 @@ export async function loadAndOpenModal(key: string, inDesktopHost = false): Prom
     if (!loader) return false;
     try {
       tool = await loader();
+      tool.bind?.();
     } catch (error) {
       console.warn('[tool] 载入失败', error);
       return false;
     }
-    tool.bind?.();
     loadedModals.set(key, tool);
   }
-  addBallButton(key, tool, inDesktopHost);
-  tool.open();
+  try {
+    addBallButton(key, tool, inDesktopHost);
+    tool.open();
+  } catch (error) {
+    console.warn('[tool] 打开失败', error);
+    return false;
+  }
   return true;
 }
 

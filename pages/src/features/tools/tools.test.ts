@@ -174,4 +174,24 @@ describe('modal tools', () => {
     buttons[0].click();
     expect(handed).toEqual(['test-modal']);
   });
+
+  it('answer false, never a rejection, when binding or opening throws; a failed bind is retried', async () => {
+    const { registerModalTool, loadAndOpenModal } = await import('./host');
+    let binds = 0;
+    let opens = 0;
+    registerModalTool('test-modal-throws', async () => ({
+      bind: () => {
+        binds += 1;
+        if (binds === 1) throw new Error('template missing');
+      },
+      open: () => {
+        opens += 1;
+        if (opens === 1) throw new Error('store unreadable');
+      },
+    }));
+    expect(await loadAndOpenModal('test-modal-throws')).toBe(false);
+    expect(await loadAndOpenModal('test-modal-throws')).toBe(false);
+    expect(await loadAndOpenModal('test-modal-throws')).toBe(true);
+    expect([binds, opens]).toEqual([2, 2]);
+  });
 });
