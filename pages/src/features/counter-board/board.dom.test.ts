@@ -12,6 +12,7 @@ import { configureCounterStore, counterState, loadCounterStore } from '../counte
 import { renderCounterBoard, resetBoardForTests } from './board-view';
 import { onCounterKeyDown } from './keyboard';
 import {
+  changeCounterMiniRegion,
   counterMiniActive,
   minimizeCounterMiniWindow,
   openCounterMiniWindow,
@@ -218,5 +219,25 @@ describe('the goal row', () => {
     document.querySelector<HTMLElement>('.counter-mini [data-mini-action="duration-unit"]')!.click();
     expect(counterState.counterCards[KEY].goal).toEqual({ text: '一二三四五六七八', duration: { value: 999, unit: 'h' } });
     expect(document.querySelector(`.counter-face[data-counter-key="${KEY}"] .cf-mode`)!.textContent).toContain('999h');
+  });
+});
+
+describe('a place change that fails to save', () => {
+  it('leaves the panel on the stored place and shows the danger toast', () => {
+    setup({ [KEY]: card(0) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const key = openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    const sub = () => document.querySelector('.counter-mini .cm-sub')!.textContent;
+    const stored = sub();
+    storage.failWrites = () => true;
+    changeCounterMiniRegion(key, 'grp_sv_dalianghuodong');
+    expect(counterState.counterCards[KEY].regionKey).toBeUndefined();
+    expect(toasts.at(-1)?.tone).toBe('danger');
+    toggleCounterMiniEditMode(key); // any later redraw of the panel
+    expect(sub()).toBe(stored);
+    storage.failWrites = null;
+    changeCounterMiniRegion(key, 'grp_sv_dalianghuodong');
+    expect(counterState.counterCards[KEY].regionKey).toBe('grp_sv_dalianghuodong');
+    toggleCounterMiniEditMode(key);
+    expect(sub()).not.toBe(stored);
   });
 });

@@ -953,14 +953,20 @@ export function retargetCounterMiniWindow(key: string, pokemonId: number): void 
 export function changeCounterMiniRegion(key: string, regionKey: string): void {
   const panel = counterMiniWindows.get(key);
   if (!panel) return;
+  const previous = panel.regionKey;
   panel.regionKey = regionKey;
-  changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
+  const saved = changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
     const next = { ...card };
     if (regionKey) next.regionKey = regionKey;
     else delete next.regionKey;
     if (regionKey !== 'grp_sv_dalianghuodong') delete next.outbreakActivity;
     return next;
   });
+  if (!saved) {
+    // The store kept the old place: so does the panel (its select included).
+    panel.regionKey = previous;
+    rerenderMiniWindowBody(key, true);
+  }
 }
 
 export function setCounterMiniImage(key: string, imageMode: string, formIndex?: number): void {
