@@ -96,7 +96,8 @@ describe('trainer profiles in the real window', () => {
       return inner.width === 1044 && inner.height === 610;
     });
     assert.equal(await app.invokeOk('window_is_fullscreen'), false);
-    assert.equal(await app.invokeOk('window_is_visible'), true);
+    // The window is sized first and revealed a couple of frames later.
+    await waitFor('the login window to show', async () => (await app.invokeOk('window_is_visible')) === true);
     const outer = await app.invokeOk('window_outer_size');
     assert.deepEqual(outer, { width: 1044, height: 610 }, 'no window frame');
     await waitShown(app);
