@@ -8,6 +8,7 @@ import { registerStartupTask } from '../startup';
 import { registerSettingsPanel } from '../settings/settings-modal';
 import { bindWindowEvents, confirmExit } from './bind';
 import { WindowController } from './controller';
+import { CLOAK_FAILED_ERROR } from './transitions';
 
 export { WindowController } from './controller';
 export { EXIT_CONFIRM_MESSAGE } from './bind';
@@ -78,6 +79,10 @@ function renderResolutionRow(panel: HTMLElement): void {
         showToast('显示偏好没存上，请检查本机存储后重试', 'danger');
         select.value = windowController().resolutionMenu()?.current ?? 'auto';
       }
+    }).catch((error: unknown) => {
+      console.warn('[display] 分辨率切换失败', error);
+      const cloakRefused = error instanceof Error && error.message === CLOAK_FAILED_ERROR;
+      showToast(cloakRefused ? CLOAK_FAILED_ERROR : '分辨率切换失败，请稍后重试', 'danger');
     });
   });
   row.append(label, select);
