@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "bridge/bridge_script.h"
 #include "bridge/router.h"
+#include "test_support.h"
 
 namespace carvelle::bridge {
 namespace {
@@ -72,6 +76,46 @@ TEST(BridgeScript, EmbedsTokenAndLabelAsJsonStrings) {
   EXPECT_NE(script.find("const label = \"ma\\\"in\";"), std::string::npos);
   EXPECT_EQ(eventDeliveryScript("close-requested", "null"),
             "window.__carvelleHostEvent && window.__carvelleHostEvent(\"close-requested\", null);");
+}
+
+// Runs the bridge script in Node under a stand-in for the engine's globals,
+// then `pageCode`; prints what the page code saw and what reached the host.
+Json runBridgeInNode(const std::string& token, const std::string& pageCode) {
+  testing::TempDir dir;
+  testing::writeText(dir / "bridge.js", bridgeScript(token, "main"));
+  testing::writeText(dir / "run.js", R"JS(
+const fs = require('fs');
+globalThis.window = globalThis;
+window.top = window;
+globalThis.location = { protocol: 'carvelle:', host: 'app' };
+const posted = [];
+window.webkit = { messageHandlers: { carvelleHost: { postMessage(m) { posted.push(m); return Promise.resolve('null'); } } } };
+eval(fs.readFileSync(process.argv[2], 'utf8'));
+const seen = [];
+const report = () => { delete Object.prototype.toJSON; console.log(JSON.stringify({ posted, seen })); };
+)JS" + pageCode);
+  const std::string command = "node " + (dir / "run.js").string() + " " + (dir / "bridge.js").string();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (pipe) ::pclose(pipe);
+  return Json::parse(out, nullptr, false);
+}
+
+TEST(BridgeScript, PageHooksNeverSeeTheToken) {
+  if (std::system("node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
+  const std::string token = newLaunchToken();
+  // A toJSON on Object.prototype runs for every object JSON.stringify meets.
+  const Json result = runBridgeInNode(token, R"JS(
+Object.prototype.toJSON = function () { seen.push(Object.assign({}, this)); return this; };
+window.carvelleHost.invoke('echo', { a: 1 }).then(report, report);
+)JS");
+  ASSERT_TRUE(result.is_object()) << result;
+  ASSERT_EQ(result["posted"].size(), 1u);
+  const Json message = Json::parse(result["posted"][0].get<std::string>());
+  EXPECT_EQ(message, (Json{{"token", token}, {"command", "echo"}, {"args", {{"a", 1}}}}));
+  EXPECT_EQ(result["seen"].dump().find(token), std::string::npos) << result["seen"];
 }
 
 }  // namespace

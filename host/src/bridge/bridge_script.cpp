@@ -30,12 +30,16 @@ constexpr std::string_view kTemplate = R"JS((() => {
     if (typeof command !== 'string' || command === '') return Promise.reject(new Error('命令名必须是非空字符串'));
     if (args !== undefined && (args === null || typeof args !== 'object' || Array.isArray(args)))
       return Promise.reject(new Error('参数必须是对象'));
-    let message;
+    // The envelope is spelled out as text: an object holding the token would
+    // reach a toJSON the page put on Object.prototype.
+    let body;
     try {
-      message = stringify({ token, command, args: args === undefined ? {} : args });
+      body = stringify(args === undefined ? {} : args);
     } catch (error) {
       return Promise.reject(new Error('参数无法转成 JSON'));
     }
+    if (typeof body !== 'string') return Promise.reject(new Error('参数无法转成 JSON'));
+    const message = '{"token":' + stringify(token) + ',"command":' + stringify(command) + ',"args":' + body + '}';
     return post(message).then((reply) => parse(reply), (reason) => { throw toError(reason); });
   };
 
