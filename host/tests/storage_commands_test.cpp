@@ -80,6 +80,25 @@ TEST_F(StorageCommandsTest, AnInterruptedWriteLeavesThePreviousFile) {
   EXPECT_FALSE(fs::exists(file("account.json.tmp")));
 }
 
+TEST_F(StorageCommandsTest, ALinkAtTheTemporaryNameIsReplacedNotFollowed) {
+  TempDir elsewhere;
+  const fs::path victim = elsewhere / "victim.txt";
+  writeText(victim, "not ours");
+  fs::permissions(victim, fs::perms(0644));
+  ok("account_store_write", {{"json", "old"}});
+  ok("secret_save", {{"slot", "session"}, {"value", "s"}});
+  for (const char* temporary : {"account.json.tmp", "session.cred.tmp"}) {
+    fs::create_symlink(victim, file(temporary));
+    ok("account_store_write", {{"json", "new"}});
+    ok("secret_save", {{"slot", "session"}, {"value", "t"}});
+    EXPECT_EQ(readText(victim), "not ours") << temporary;
+    EXPECT_EQ(carvelle::testing::modeOf(victim), 0644u) << temporary;
+    EXPECT_EQ(ok("account_store_read"), "new");
+    EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), "t");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file(temporary)))) << temporary;
+  }
+}
+
 TEST_F(StorageCommandsTest, ErrorTexts) {
   struct Case {
     const char* command;

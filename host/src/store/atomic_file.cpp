@@ -84,7 +84,12 @@ std::string writeFileAtomically(const fs::path& target, const fs::path& temporar
   const fs::path folder = target.parent_path();
   if (auto error = createPrivateFolder(folder); !error.empty()) return error;
 
-  Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  // Never through a link planted at the temporary name: that would truncate
+  // and overwrite whatever it points at. The link itself goes instead.
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
+  int opened = ::open(temporary.c_str(), kFlags, 0600);
+  if (opened < 0 && errno == ELOOP && ::unlink(temporary.c_str()) == 0) opened = ::open(temporary.c_str(), kFlags, 0600);
+  Fd fd(opened);
   if (fd.get() < 0) return systemText(errno);
   // An older temporary file may have been created with other permissions.
   if (::fchmod(fd.get(), 0600) != 0) return systemText(errno);
