@@ -1,10 +1,12 @@
 // @vitest-environment jsdom
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { HOME_PINNED_TOOLS_STORAGE_KEY, configureStorage } from '../../shared/storage';
 import { MemoryStorage } from '../../shared/storage/memory-storage';
 import { switchView } from '../../app/views';
 import { openToolWithHandover } from './handover';
 import { readPinnedTools } from './shortcuts';
+import { TOOL_LOAD_FAILED_TEXT } from './host';
+import { registerHuntStatistics } from './view';
 import './index';
 import '../shiny-odds/index';
 
@@ -76,5 +78,19 @@ describe('tools view', () => {
     expect(document.querySelector('[data-tools-panel-title]')!.textContent).toBe('传阿闪率查询');
     expect(document.querySelector<HTMLInputElement>('[data-tools-body] [data-odds-count]')!.value).toBe('300');
     expect(document.querySelector('[data-tools-body]')!.textContent).toContain('次数来自计数卡：卷卷耳');
+  });
+
+  it('shows the load failure in the hunt statistics area when their mount throws', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    registerHuntStatistics(() => {
+      throw new Error('statistics broke');
+    });
+    document.querySelector<HTMLElement>('[data-tools-close]')?.click();
+    document.querySelector<HTMLElement>('[data-tool-open="hunt"]')!.click();
+    await flush();
+    const area = document.querySelector<HTMLElement>('[data-tools-hunt-body]')!;
+    expect(area.hidden).toBe(false);
+    expect(area.querySelector('.tool-panel-note.is-error')?.textContent).toBe(TOOL_LOAD_FAILED_TEXT);
+    vi.restoreAllMocks();
   });
 });

@@ -6,7 +6,7 @@ import { filterBarFor, switchView } from '../../app/views';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { HOME_TOOLS, TOOL_PANEL_HEADERS, ToolEntry, isNsGroup, toolEntry, toolGroupLabel, toolName } from './catalog';
 import { OPEN_TOOL_EVENT } from './handover';
-import { ToolPanelHost, TOOL_NOT_READY_TEXT, hasModalTool, loadAndOpenModal } from './host';
+import { ToolPanelHost, TOOL_LOAD_FAILED_TEXT, TOOL_NOT_READY_TEXT, hasModalTool, loadAndOpenModal } from './host';
 import { groupTools, recentUseText, searchTools } from './logic';
 import {
   readAllRecentTools,
@@ -237,8 +237,16 @@ async function showToolInView(key: string): Promise<void> {
     setPanelHeader(container, defaultHuntHeader);
     toolBody.hidden = true;
     huntBody.hidden = false;
-    if (huntStatisticsMount) huntStatisticsMount(huntBody);
-    else huntBody.innerHTML = `<p class="tool-panel-note">${TOOL_NOT_READY_TEXT}</p>`;
+    if (!huntStatisticsMount) {
+      huntBody.innerHTML = `<p class="tool-panel-note">${TOOL_NOT_READY_TEXT}</p>`;
+      return;
+    }
+    try {
+      huntStatisticsMount(huntBody);
+    } catch (error) {
+      console.warn('[tool] 狩猎统计载入失败', error);
+      huntBody.innerHTML = `<p class="tool-panel-note is-error">${TOOL_LOAD_FAILED_TEXT}</p>`;
+    }
     return;
   }
   const header = TOOL_PANEL_HEADERS[key] ?? { eyebrow: 'TOOL', title: toolName(entry), subtitle: entry.desc };
