@@ -241,3 +241,34 @@ describe('a place change that fails to save', () => {
     expect(sub()).not.toBe(stored);
   });
 });
+
+describe('a goal field whose save fails', () => {
+  it.each([
+    ['goal text', '[data-mini-goal-text]', '闪光', ''],
+    ['total time', '[data-mini-duration]', '30', ''],
+  ])('shows the stored %s again while the field keeps the focus', (_name, selector, typed, stored) => {
+    setup({ [KEY]: card(0) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    const field = () => document.querySelector<HTMLInputElement>(`.counter-mini ${selector}`)!;
+    field().focus();
+    storage.failWrites = () => true;
+    field().value = typed;
+    field().dispatchEvent(new Event('change', { bubbles: true }));
+    expect(counterState.counterCards[KEY].goal).toBeUndefined();
+    expect(toasts.at(-1)?.tone).toBe('danger');
+    expect(field().value).toBe(stored);
+  });
+});
+
+describe('a note whose save fails', () => {
+  it('shows the stored note again', () => {
+    setup({ [KEY]: { ...card(0), rows: [...card(0).rows, { id: 'n-1', type: 'note', text: '旧备注' }] } }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    const note = () => document.querySelector<HTMLTextAreaElement>('.counter-mini textarea.cm-note')!;
+    storage.failWrites = () => true;
+    note().value = '新备注';
+    note().dispatchEvent(new Event('change', { bubbles: true }));
+    expect(toasts.at(-1)?.tone).toBe('danger');
+    expect(note().value).toBe('旧备注');
+  });
+});

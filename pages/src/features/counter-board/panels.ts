@@ -885,7 +885,10 @@ export function miniWindowSwapRow(key: string, rowId: string): void {
 function saveNote(panel: CounterPanel, rowId: string, text: string): void {
   if (refuseBlocked(text)) return;
   const refusal = editCounterCard(panel.version, panel.mode, panel.target, setNoteText(rowId, text));
-  if (refusal) showToast('保存失败', 'danger');
+  if (refusal) {
+    showToast('保存失败', 'danger');
+    rerenderMiniWindowBody(panel.key, true);
+  }
   hooks.face(panel.version, panel.mode, panel.target);
 }
 
@@ -1240,23 +1243,26 @@ function onLayerChange(event: Event): void {
   if (target instanceof HTMLInputElement && target.dataset.miniGoalText !== undefined) {
     const text = Array.from(target.value.trim()).slice(0, 8).join('');
     if (refuseBlocked(text)) return;
-    changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
+    const saved = changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
       const goal = { ...(card.goal ?? {}) };
       if (text) goal.text = text;
       else delete goal.text;
       return { ...card, goal };
     });
+    // The focused field is not redrawn by a normal redraw: a refused save must not leave it showing unsaved text.
+    if (!saved) rerenderMiniWindowBody(panel.key, true);
     return;
   }
   if (target instanceof HTMLInputElement && target.dataset.miniDuration !== undefined) {
     const value = Math.max(0, Math.min(999, Math.floor(Number(target.value) || 0)));
-    changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
+    const saved = changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
       const goal = { ...(card.goal ?? {}) };
       const unit = normalizeCounterGoalDurationUnit(goal.duration?.unit);
       if (value > 0 || unit !== 'min') goal.duration = { value, unit };
       else delete goal.duration;
       return { ...card, goal };
     });
+    if (!saved) rerenderMiniWindowBody(panel.key, true);
   }
 }
 
