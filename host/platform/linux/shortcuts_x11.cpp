@@ -13,6 +13,13 @@ constexpr unsigned kIgnored[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
 }  // namespace
 
+GdkFilterReturn X11Shortcuts::filterKeys(GdkXEvent* native, GdkEvent*, gpointer self) {
+  auto* event = static_cast<XEvent*>(native);
+  if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
+  auto* shortcuts = static_cast<X11Shortcuts*>(self);
+  return shortcuts->onKey(event->xkey, event->type == KeyPress) ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
+}
+
 X11Shortcuts::X11Shortcuts() {
   GdkDisplay* gdk = gdk_display_get_default();
   if (!gdk || !GDK_IS_X11_DISPLAY(gdk)) return;
@@ -20,18 +27,12 @@ X11Shortcuts::X11Shortcuts() {
   root_ = DefaultRootWindow(display_);
   // Held keys send one press and one release, not a stream of pairs.
   XkbSetDetectableAutoRepeat(display_, True, nullptr);
-  gdk_window_add_filter(
-      nullptr,
-      [](GdkXEvent* native, GdkEvent*, gpointer self) -> GdkFilterReturn {
-        auto* event = static_cast<XEvent*>(native);
-        if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
-        auto* shortcuts = static_cast<X11Shortcuts*>(self);
-        return shortcuts->onKey(event->xkey, event->type == KeyPress) ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
-      },
-      this);
+  gdk_window_add_filter(nullptr, filterKeys, this);
 }
 
 X11Shortcuts::~X11Shortcuts() {
+  // The filter points at this object: it goes with it.
+  if (display_) gdk_window_remove_filter(nullptr, filterKeys, this);
   for (const auto& [id, grab] : grabs_) ungrab(grab);
   grabs_.clear();
 }

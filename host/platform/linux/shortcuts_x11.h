@@ -2,6 +2,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <gdk/gdk.h>
 
 #include <map>
 
@@ -23,6 +24,7 @@ class X11Shortcuts final : public GlobalShortcuts {
     unsigned modifiers = 0;
     bool down = false;
   };
+  static GdkFilterReturn filterKeys(GdkXEvent* native, GdkEvent*, gpointer self);
   void ungrab(const Grab& grab);
   bool onKey(const XKeyEvent& event, bool pressed);
 
