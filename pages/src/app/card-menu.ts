@@ -58,7 +58,10 @@ export function bindCardMenu(): void {
     if (!detail?.card) return;
     import('./card-menu-view').then(
       (module) => module.openCardMenu(detail.card, detail.x, detail.y),
-      (error) => console.warn('[menu] 卡片菜单加载失败', error),
+      (error) => {
+        console.warn('[menu] 卡片菜单加载失败', error);
+        showToast('卡片菜单载入失败，请稍后再试', 'danger');
+      },
     );
   });
 }

@@ -8,6 +8,7 @@ import { openSearchTarget } from './quick-nav/open';
 import { bindBusyIndicator } from './busy';
 import { bindVirtualCursorOnDemand } from './cursor-trigger';
 import { bindCardMenu } from './card-menu';
+import { showToast } from '../shared/ui/toast';
 
 function bindPopFeedback(): void {
   const reduced = () => window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
@@ -35,6 +36,7 @@ function toggleQuickNav(): void {
   quickNav().then((module) => module.toggleQuickNav(), (error) => {
     quickNavModule = null;
     console.warn('[quick-nav] 快捷导航加载失败', error);
+    showToast('快捷导航载入失败，请稍后再试', 'danger');
   });
 }
 
@@ -42,7 +44,10 @@ function toggleShortcutSheet(): void {
   import('./shortcut-sheet').then((module) => {
     module.bindShortcutSheet();
     module.toggleShortcutSheet();
-  }, (error) => console.warn('[keys] 快捷键表加载失败', error));
+  }, (error) => {
+    console.warn('[keys] 快捷键表加载失败', error);
+    showToast('快捷键表载入失败，请稍后再试', 'danger');
+  });
 }
 
 const LIT_CONTROLS = '.mode-btn, .console-btn, .btn, .chip, .segmented-option, .theme-swatch';
