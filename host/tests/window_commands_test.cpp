@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "commands/window_commands.h"
 #include "fake_windows.h"
 
@@ -186,6 +188,16 @@ TEST_F(WindowCommandsTest, WindowCreateOpensOnlyOurPages) {
       "窗口只能打开本应用的页面");
   EXPECT_EQ(call("window_create", {{"label", "tool"}, {"url", "ball.html"}, {"width", 1}, {"height", 1}}).error,
             "窗口标签只能是 ball");
+}
+
+TEST_F(WindowCommandsTest, WindowCreateKeepsThePositionInIntRange) {
+  ASSERT_TRUE(
+      call("window_create", {{"label", "ball"}, {"url", "ball.html"}, {"width", 220}, {"height", 220}, {"x", 1e300},
+                             {"y", -1e12}})
+          .ok);
+  ASSERT_EQ(windows.created.size(), 1u);
+  EXPECT_EQ(windows.created[0].x, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(windows.created[0].y, std::numeric_limits<std::int32_t>::min());
 }
 
 }  // namespace

@@ -282,8 +282,11 @@ CommandTable shellCommands(Opener opener) {
     o.height = requireNumber(args, "height");
     if (o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384)
       return CommandResult::failure("窗口尺寸必须大于 0");
+    // The window layer turns positions into int: keep them in its range.
     o.x = optionalNumber(args, "x");
     o.y = optionalNumber(args, "y");
+    if (o.x) o.x = clampToInt(*o.x);
+    if (o.y) o.y = clampToInt(*o.y);
     o.alwaysOnTop = optionalBool(args, "alwaysOnTop").value_or(false);
     o.decorations = optionalBool(args, "decorations").value_or(true);
     o.transparent = optionalBool(args, "transparent").value_or(false);
