@@ -26,6 +26,10 @@ TEST(SodiumProtector, RoundTripCreatesPrivateKeyAndNeverStoresPlaintext) {
   EXPECT_EQ(carvelle::testing::modeOf(keyFile), 0600u);
   EXPECT_EQ(carvelle::testing::modeOf(keyFile.parent_path()), 0700u);
   EXPECT_EQ(std::filesystem::file_size(keyFile), 32u);
+  // The key was made under a temporary name: nothing but the key is left.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(keyFile.parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);
 
   // A second instance (a later launch) reads the same key.
   SodiumProtector later(keyFile);

@@ -7,6 +7,7 @@
 
 #include <carvelle/config.h>
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 
 #include "store/atomic_file.h"
@@ -39,15 +40,36 @@ bool readKeyFile(const fs::path& file, std::vector<std::uint8_t>& key) {
 
 bool createKeyFile(const fs::path& file) {
   if (!createPrivateFolder(file.parent_path()).empty()) return false;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return errno == EEXIST;  // somebody else made it: read theirs
+  // The key is written in full under a temporary name and only then linked
+  // into place: a crash can never leave a short key file behind (that one
+  // would be refused as damaged for ever), and the link never replaces a key
+  // somebody else made meanwhile.
+  std::string temporary = file.string() + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
+  if (fd < 0) return false;
   std::uint8_t key[kKeySize];
   randombytes_buf(key, sizeof key);
-  const bool ok = ::write(fd, key, sizeof key) == static_cast<ssize_t>(sizeof key) && ::fsync(fd) == 0;
+  bool ok = ::write(fd, key, sizeof key) == static_cast<ssize_t>(sizeof key) && ::fsync(fd) == 0;
   sodium_memzero(key, sizeof key);
-  ::close(fd);
-  if (!ok) ::unlink(file.c_str());
-  return ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::link(temporary.c_str(), file.c_str()) != 0) {
+    if (errno == EEXIST) {
+      ::unlink(temporary.c_str());
+      return true;  // somebody else made it: read theirs
+    }
+    // A file system without hard links: the single-instance lock keeps
+    // this from racing another launch.
+    ok = ::rename(temporary.c_str(), file.c_str()) == 0;
+  }
+  ::unlink(temporary.c_str());
+  if (!ok) return false;
+  // Make the new name durable before anything is sealed under the key.
+  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
 }
 
 }  // namespace
