@@ -1,5 +1,6 @@
 // Start-up hooks: features register tasks that run before or after the login
 // gate, and the trainer profiles register the gate itself.
+import { showToast } from '../shared/ui/toast';
 
 export interface LoginGate {
   /** A profile is logged in (login flag and current user valid). */
@@ -31,7 +32,12 @@ export function registerStartupTask(name: string, task: () => void | Promise<voi
   tasks[phase].push({ name, run: task });
 }
 
-/** Runs every task of a phase in order; a failing task is logged and the rest still run. */
+export const STARTUP_FAILED_TEXT = '有部分功能没能准备好，数据可能没有全部显示，请重启程序后再试';
+
+/**
+ * Runs every task of a phase in order; a failing task is logged, the rest still
+ * run, and one danger toast tells the user the page is incomplete.
+ */
 export async function runStartupTasks(phase: StartupPhase): Promise<string[]> {
   const failed: string[] = [];
   for (const task of tasks[phase].slice()) {
@@ -42,6 +48,7 @@ export async function runStartupTasks(phase: StartupPhase): Promise<string[]> {
       console.warn(`[startup] 启动任务「${task.name}」失败`, error);
     }
   }
+  if (failed.length) showToast(STARTUP_FAILED_TEXT, 'danger', { durationMs: 8000 });
   return failed;
 }
 
