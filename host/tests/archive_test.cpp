@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "archive/archive.h"
@@ -53,6 +54,22 @@ TEST(Archive, PackedEntriesReadBackExactly) {
   EXPECT_FALSE(p.archive->read("data"));
   EXPECT_FALSE(p.archive->read("/index.html"));
   EXPECT_LT(p.blob.size(), 100000u) << "text entries are compressed";
+}
+
+TEST(Archive, LinkedFilesKeepTheirNamesUnderTheRoot) {
+  TempDir dir;
+  writeText(dir / "elsewhere/sprites/25.png", "png");
+  writeText(dir / "elsewhere/icon.svg", "svg");
+  writeText(dir / "in/index.html", "<p>");
+  std::filesystem::create_directory_symlink(dir / "elsewhere/sprites", dir / "in/sprites");
+  std::filesystem::create_symlink(dir / "elsewhere/icon.svg", dir / "in/icon.svg");
+  ASSERT_EQ(pack::packFolder(dir / "in", dir / "out.bin", 2, nullptr), "");
+  const std::string blob = readText(dir / "out.bin");
+  const auto archive = Archive::open({reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size()}, nullptr);
+  ASSERT_TRUE(archive);
+  auto paths = archive->paths();
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"icon.svg", "index.html", "sprites/25.png"}));
 }
 
 TEST(Archive, PackingIsReproducible) {

@@ -83,8 +83,10 @@ std::string packFolder(const fs::path& root, const fs::path& output, unsigned th
     if (!it->is_regular_file(ec)) continue;
     Item item;
     item.source = it->path();
-    item.path = fs::relative(it->path(), root, ec).generic_string();
-    if (ec) return "cannot name " + it->path().string();
+    // By the path walked, not the resolved one: a file reached through a
+    // link keeps the name it has under `root`.
+    item.path = it->path().lexically_relative(root).generic_string();
+    if (item.path.empty() || item.path.starts_with("..")) return "cannot name " + it->path().string();
     if (item.path.size() > archive::kMaxPathLength) return "path too long: " + item.path;
     items.push_back(std::move(item));
   }
