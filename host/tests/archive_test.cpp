@@ -61,6 +61,7 @@ TEST(Archive, LinkedFilesKeepTheirNamesUnderTheRoot) {
   writeText(dir / "elsewhere/sprites/25.png", "png");
   writeText(dir / "elsewhere/icon.svg", "svg");
   writeText(dir / "in/index.html", "<p>");
+  writeText(dir / "in/..hidden.txt", "dots");
   std::filesystem::create_directory_symlink(dir / "elsewhere/sprites", dir / "in/sprites");
   std::filesystem::create_symlink(dir / "elsewhere/icon.svg", dir / "in/icon.svg");
   ASSERT_EQ(pack::packFolder(dir / "in", dir / "out.bin", 2, nullptr), "");
@@ -69,7 +70,7 @@ TEST(Archive, LinkedFilesKeepTheirNamesUnderTheRoot) {
   ASSERT_TRUE(archive);
   auto paths = archive->paths();
   std::sort(paths.begin(), paths.end());
-  EXPECT_EQ(paths, (std::vector<std::string>{"icon.svg", "index.html", "sprites/25.png"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"..hidden.txt", "icon.svg", "index.html", "sprites/25.png"}));
 }
 
 TEST(Archive, PackingIsReproducible) {

@@ -85,8 +85,9 @@ std::string packFolder(const fs::path& root, const fs::path& output, unsigned th
     item.source = it->path();
     // By the path walked, not the resolved one: a file reached through a
     // link keeps the name it has under `root`.
-    item.path = it->path().lexically_relative(root).generic_string();
-    if (item.path.empty() || item.path.starts_with("..")) return "cannot name " + it->path().string();
+    const fs::path relative = it->path().lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return "cannot name " + it->path().string();
+    item.path = relative.generic_string();
     if (item.path.size() > archive::kMaxPathLength) return "path too long: " + item.path;
     items.push_back(std::move(item));
   }
