@@ -265,6 +265,19 @@ describe('delete and restore', () => {
     expect(counterState.counterTrash).toEqual([]);
   });
 
+  it('says the entry is gone when it was already restored', async () => {
+    await huntCard(25);
+    await deleteCounterCard(-1, 'sv', 'egg');
+    const id = counterState.counterTrash[0].id;
+    expect(restoreCounterTrashEntry(id)).toBe(true);
+    const slotsAfter = storage.getItem(k(COUNTER_EXTRA_SLOTS_STORAGE_KEY));
+    toasts.length = 0;
+    // The 撤销 toast clicked after the card came back from the bin.
+    expect(restoreCounterTrashEntry(id)).toBe(false);
+    expect(toasts).toEqual([{ message: '回收站里已经没有这张计数卡了', tone: 'info' }]);
+    expect(storage.getItem(k(COUNTER_EXTRA_SLOTS_STORAGE_KEY))).toBe(slotsAfter);
+  });
+
   it('puts the board back when the linked records cannot be saved', async () => {
     await huntCard(25);
     storage.setItem(k(CUSTOM_STORAGE_KEY), JSON.stringify([{ id: 'e1', pokemonId: 25, createdAt: 1, fromCounter: 'sv::egg::-1' }]));

@@ -24,6 +24,7 @@ import type { CounterCard, CounterExtraSlot, CounterTrashEntry } from './types';
 
 export const COUNTER_RESTORE_AMBIGUOUS = '恢复失败：无法安全区分原编号的关联记录，回收站记录已保留';
 export const COUNTER_RESTORE_LINKS_FAILED = '恢复未完成：关联记录无法保存，回收站来源已保留';
+export const COUNTER_TRASH_ENTRY_GONE = '回收站里已经没有这张计数卡了';
 
 function deepCopy<T>(value: T): T {
   return JSON.parse(JSON.stringify(value)) as T;
@@ -125,7 +126,11 @@ function linkedWrites(result: RepointResult): { key: string; value: string }[] {
 
 export function restoreCounterTrashEntry(trashId: string): boolean {
   const entry = counterState.counterTrash.find((t) => t.id === trashId);
-  if (!entry) return false;
+  if (!entry) {
+    // Already restored (an old 撤销 toast) or taken out of the bin by another window.
+    showToast(COUNTER_TRASH_ENTRY_GONE, 'info');
+    return false;
+  }
   const { version, mode } = entry.slot;
   const previousCards = counterState.counterCards;
   const previousSlots = counterState.counterExtraSlots;
