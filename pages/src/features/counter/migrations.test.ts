@@ -1,5 +1,20 @@
-import { describe, expect, it } from 'vitest';
-import { huntLogCleanupMessage, markFinishedAsRecorded, reworkHuntRecords } from './migrations';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+const toasts: { message: string; tone: string }[] = [];
+vi.mock('../../shared/ui/toast', () => ({
+  showToast: (message: string, tone = 'success') => toasts.push({ message, tone }),
+}));
+vi.mock('../../shared/ui/confirm', () => ({ confirmDialog: async () => true }));
+
+import {
+  COUNTER_RECORDED_MIGRATED_STORAGE_KEY,
+  HUNT_LOG_STORAGE_KEY,
+  HUNT_REWORK_MIGRATED_STORAGE_KEY,
+  configureStorage,
+  setStorageScope,
+} from '../../shared/storage';
+import { MemoryStorage } from '../../shared/storage/memory-storage';
+import { HUNT_LOG_CLEANUP_FAILED, huntLogCleanupMessage, markFinishedAsRecorded, reworkHuntRecords, runCounterMigrations } from './migrations';
 
 describe('start-up migrations', () => {
   it('marks finished goals as recorded at their completion time', () => {
@@ -36,5 +51,38 @@ describe('start-up migrations', () => {
 
   it('words the hunt-log notice with grouped totals', () => {
     expect(huntLogCleanupMessage(3, 12345)).toContain('旧版手动记录 3 条（累计遇敌 12,345 次）将被清理。');
+  });
+});
+
+describe('legacy hunt log cleanup', () => {
+  const UID = '123456';
+  const logKey = `${HUNT_LOG_STORAGE_KEY}:${UID}`;
+  const log = JSON.stringify([{ id: 'h1', name: '皮卡丘', source: '孵蛋', count: 40, finishedAt: 1 }]);
+
+  /** A store that refuses every removal (removeGlobal swallows the error). */
+  class StickyStorage extends MemoryStorage {
+    override removeItem(): void {
+      throw new DOMException('The store is read-only.', 'InvalidStateError');
+    }
+  }
+
+  beforeEach(() => {
+    toasts.length = 0;
+    setStorageScope(UID);
+  });
+
+  it.each([
+    ['removes the log and says so', MemoryStorage, null, { message: '已清理 1 条旧狩猎记录', tone: 'success' }],
+    ['reports a log that could not be removed', StickyStorage, log, { message: HUNT_LOG_CLEANUP_FAILED, tone: 'danger' }],
+  ])('%s', async (_name, Store, logAfter, toast) => {
+    const storage = new Store({
+      [`${COUNTER_RECORDED_MIGRATED_STORAGE_KEY}:${UID}`]: '1',
+      [`${HUNT_REWORK_MIGRATED_STORAGE_KEY}:${UID}`]: '1',
+      [logKey]: log,
+    });
+    configureStorage({ storage });
+    await runCounterMigrations();
+    expect(storage.getItem(logKey)).toBe(logAfter);
+    expect(toasts).toEqual([toast]);
   });
 });

@@ -146,6 +146,8 @@ export async function runCounterMigrations(options: MigrationOptions = {}): Prom
   await offerHuntLogCleanup();
 }
 
+export const HUNT_LOG_CLEANUP_FAILED = '旧狩猎记录未能清理，下次启动会再提示';
+
 export function huntLogCleanupMessage(entries: number, total: number): string {
   return [
     '狩猎记录改成自动统计了：编辑卡每添加一张、计数卡完成后加成编辑卡，狩猎数 +1。',
@@ -176,5 +178,10 @@ async function offerHuntLogCleanup(): Promise<void> {
   // Only this profile's log goes: the bare legacy key belongs to the built-in profile alone.
   removeGlobal(scopedKey(HUNT_LOG_STORAGE_KEY));
   if (currentScope() === LEGACY_PROFILE_UID && readGlobal(HUNT_LOG_STORAGE_KEY) !== null) removeGlobal(HUNT_LOG_STORAGE_KEY);
+  // Removal never throws, so read the log back: only a log that is really gone was cleaned.
+  if (readScopedNoMove(HUNT_LOG_STORAGE_KEY) !== null) {
+    showToast(HUNT_LOG_CLEANUP_FAILED, 'danger');
+    return;
+  }
   showToast(`已清理 ${log.length} 条旧狩猎记录`);
 }
