@@ -261,14 +261,14 @@ describe('a goal field whose save fails', () => {
 });
 
 describe('a note whose save fails', () => {
-  it('shows the stored note again', () => {
+  it("shows the stored note again, with only the store's danger toast", () => {
     setup({ [KEY]: { ...card(0), rows: [...card(0).rows, { id: 'n-1', type: 'note', text: '旧备注' }] } }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
     openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
     const note = () => document.querySelector<HTMLTextAreaElement>('.counter-mini textarea.cm-note')!;
     storage.failWrites = () => true;
     note().value = '新备注';
     note().dispatchEvent(new Event('change', { bubbles: true }));
-    expect(toasts.at(-1)?.tone).toBe('danger');
+    expect(toasts).toEqual([{ message: '计数存档保存失败，请检查存储空间后重试', tone: 'danger' }]);
     expect(note().value).toBe('旧备注');
   });
 });

@@ -886,7 +886,8 @@ function saveNote(panel: CounterPanel, rowId: string, text: string): void {
   if (refuseBlocked(text)) return;
   const refusal = editCounterCard(panel.version, panel.mode, panel.target, setNoteText(rowId, text));
   if (refusal) {
-    showToast('保存失败', 'danger');
+    // A refused write was already reported by the store; only a refused edit needs a word here.
+    if (!refusal.startsWith('计数存档')) showToast('保存失败', 'danger');
     rerenderMiniWindowBody(panel.key, true);
   }
   hooks.face(panel.version, panel.mode, panel.target);
