@@ -42,15 +42,34 @@ std::string openWithDefaultHandler(const std::string& url);
 
 // ---- Secrets (the stand-in for the user-bound data protection) ------------
 
+// Why a blob did or did not open. Callers that clean up after themselves
+// must tell the two failures apart: only a rejected blob is worth deleting.
+enum class UnprotectStatus {
+  Opened,
+  // The user's key cannot be used right now: none configured, its file
+  // missing (a moved config folder), not openable (too many open files, a
+  // permission problem), not a regular file of this user, or damaged (the
+  // wrong size). Says nothing about the blob: it may open once the key is back.
+  KeyUnavailable,
+  // The blob itself does not open: too short to be a sealed blob, changed,
+  // sealed under another key or with another label.
+  Rejected,
+};
+
+struct Unprotected {
+  UnprotectStatus status = UnprotectStatus::Rejected;
+  std::vector<std::uint8_t> plaintext;  // empty unless Opened
+  bool opened() const { return status == UnprotectStatus::Opened; }
+};
+
 class Protector {
  public:
   virtual ~Protector() = default;
   // Seals `plaintext`, binding `label` as associated data. nullopt on failure.
   virtual std::optional<std::vector<std::uint8_t>> protect(std::span<const std::uint8_t> plaintext,
                                                            std::string_view label) = 0;
-  // Opens a sealed blob; nullopt for another key, a changed blob or another label.
-  virtual std::optional<std::vector<std::uint8_t>> unprotect(std::span<const std::uint8_t> blob,
-                                                             std::string_view label) = 0;
+  // Opens a sealed blob bound to `label`.
+  virtual Unprotected unprotect(std::span<const std::uint8_t> blob, std::string_view label) = 0;
 };
 
 // ---- Timers on the main loop ---------------------------------------------

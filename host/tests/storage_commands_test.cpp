@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <carvelle/config.h>
 
 #include "commands/storage_commands.h"
@@ -40,7 +42,7 @@ class StorageCommandsTest : public ::testing::Test {
   std::string decrypt(const std::string& name, std::string_view label) {
     const std::string blob = readText(file(name));
     auto plain = protector_.unprotect({reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size()}, label);
-    return plain ? std::string(plain->begin(), plain->end()) : "<unreadable>";
+    return plain.opened() ? std::string(plain.plaintext.begin(), plain.plaintext.end()) : "<unreadable>";
   }
 
   TempDir dir_;
@@ -174,6 +176,9 @@ TEST_F(StorageCommandsTest, LoginLoadForgetsFilesItCannotUse) {
     writeText(file("login.cred"), std::string(blob.begin(), blob.end()));
   };
   store::SodiumProtector otherUser(dir_ / "other/protect.key");
+  // This user has a key of their own; without one, a blob cannot be told
+  // foreign from one waiting for a key that was moved away.
+  ASSERT_TRUE(protector_.protect({}, config::kLabelLogin));
   struct Case {
     const char* what;
     std::function<void()> make;
@@ -183,6 +188,12 @@ TEST_F(StorageCommandsTest, LoginLoadForgetsFilesItCannotUse) {
       {"another user's key", [&] { seal(R"({"u":"a","p":"b"})", config::kLabelLogin, otherUser); }, nullptr},
       {"another file kind's label", [&] { seal(R"({"u":"a","p":"b"})", config::kLabelSession, protector_); }, nullptr},
       {"not encrypted", [&] { writeText(file("login.cred"), R"({"u":"a","p":"b"})"); }, nullptr},
+      {"truncated",
+       [&] {
+         seal(R"({"u":"a","p":"b"})", config::kLabelLogin, protector_);
+         writeText(file("login.cred"), readText(file("login.cred")).substr(0, 30));
+       },
+       nullptr},
       {"not JSON", [&] { seal("u=a;p=b", config::kLabelLogin, protector_); }, nullptr},
       {"empty member", [&] { seal(R"({"u":"a","p":""})", config::kLabelLogin, protector_); }, nullptr},
       {"member not a string", [&] { seal(R"({"u":"a","p":5})", config::kLabelLogin, protector_); }, nullptr},
@@ -194,6 +205,62 @@ TEST_F(StorageCommandsTest, LoginLoadForgetsFilesItCannotUse) {
     EXPECT_EQ(ok("cred_load"), c.expected) << c.what;
     EXPECT_EQ(fs::exists(file("login.cred")), !c.expected.is_null()) << c.what;
   }
+}
+
+// The key being away or damaged says nothing about the files sealed under
+// it: both loads answer null and keep them, and they open again once the
+// key is back. Blobs that do not open under a usable key go, as before.
+TEST_F(StorageCommandsTest, LoadsKeepTheirFilesWhileTheKeyIsUnavailable) {
+  ok("cred_save", {{"username", "小智"}, {"password", "pikachu"}});
+  ok("secret_save", {{"slot", "session"}, {"value", "token"}});
+  const std::string login = readText(file("login.cred"));
+  const std::string session = readText(file("session.cred"));
+  const fs::path keyFile = dir_ / "config/protect.key";
+  const std::string keyBytes = readText(keyFile);
+
+  struct Case {
+    const char* what;
+    std::function<std::optional<fs::path>()> keyFile;
+  };
+  const Case cases[] = {
+      {"no key path", [] { return std::nullopt; }},
+      {"config folder moved away",
+       [&] {
+         fs::rename(dir_ / "config", dir_ / "config.moved");
+         return keyFile;
+       }},
+      {"key path is a folder",
+       [&] {
+         fs::create_directories(dir_ / "folder/protect.key");
+         return dir_ / "folder/protect.key";
+       }},
+      {"key of the wrong size",
+       [&] {
+         writeText(dir_ / "short/protect.key", keyBytes.substr(0, 16));
+         return dir_ / "short/protect.key";
+       }},
+  };
+  for (const auto& c : cases) {
+    store::SodiumProtector later(c.keyFile());  // a later launch: the key is read afresh
+    env_.protector = &later;
+    EXPECT_EQ(ok("cred_load"), nullptr) << c.what;
+    EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), nullptr) << c.what;
+    EXPECT_EQ(readText(file("login.cred")), login) << c.what;
+    EXPECT_EQ(readText(file("session.cred")), session) << c.what;
+    if (fs::exists(dir_ / "config.moved")) fs::rename(dir_ / "config.moved", dir_ / "config");
+  }
+
+  store::SodiumProtector restored(keyFile);
+  env_.protector = &restored;
+  EXPECT_EQ(ok("cred_load"), (Json{{"username", "小智"}, {"password", "pikachu"}}));
+  EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), "token");
+
+  // Under the usable key, a changed blob still goes.
+  std::string tampered = login;
+  tampered[tampered.size() - 1] ^= 0x01;
+  writeText(file("login.cred"), tampered);
+  EXPECT_EQ(ok("cred_load"), nullptr);
+  EXPECT_FALSE(fs::exists(file("login.cred")));
 }
 
 TEST_F(StorageCommandsTest, SessionSecret) {
@@ -209,6 +276,22 @@ TEST_F(StorageCommandsTest, SessionSecret) {
   writeText(file("session.cred"), blob);
   EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), nullptr);
   EXPECT_FALSE(fs::exists(file("session.cred")));
+
+  // So are a truncated one and one sealed for another file kind.
+  for (const auto& [what, blobOf] :
+       {std::pair<const char*, std::function<std::string()>>{"truncated",
+                                                             [&] { return readText(file("session.cred")).substr(0, 39); }},
+        {"login label", [&] {
+           const std::string plain = "token";
+           const auto b = *protector_.protect({reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()},
+                                              config::kLabelLogin);
+           return std::string(b.begin(), b.end());
+         }}}) {
+    ok("secret_save", {{"slot", "session"}, {"value", "token"}});
+    writeText(file("session.cred"), blobOf());
+    EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), nullptr) << what;
+    EXPECT_FALSE(fs::exists(file("session.cred"))) << what;
+  }
 
   ok("secret_save", {{"slot", "session"}, {"value", "v"}});
   ok("secret_clear", {{"slot", "session"}});

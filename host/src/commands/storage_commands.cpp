@@ -9,6 +9,7 @@
 
 namespace carvelle::commands {
 namespace fs = std::filesystem;
+using platform::UnprotectStatus;
 using store::ReadStatus;
 
 namespace {
@@ -36,6 +37,12 @@ fs::path protectedTemporary(const fs::path& file) {
   fs::path temporary = file;
   return temporary.replace_extension(".cred.tmp");
 }
+
+// A protected file's plaintext as text, with why it did not open.
+struct Opened {
+  UnprotectStatus status;
+  std::string text;  // only when status is Opened
+};
 
 class Storage {
  public:
@@ -77,11 +84,12 @@ class Storage {
                                       env_.beforeRename);
   }
 
-  std::optional<std::string> open(const std::string& blob, std::string_view label) const {
-    if (!env_.protector) return std::nullopt;
-    auto plain = env_.protector->unprotect(bytesOf(blob), label);
-    if (!plain) return std::nullopt;
-    return textOf(*plain);
+  // Without a protector there is no key to open anything with: that says
+  // nothing about the blob.
+  Opened open(const std::string& blob, std::string_view label) const {
+    if (!env_.protector) return {UnprotectStatus::KeyUnavailable, {}};
+    const auto result = env_.protector->unprotect(bytesOf(blob), label);
+    return {result.status, textOf(result.plaintext)};
   }
 
   // The recovery map, or nullopt when the file exists but cannot be used.
@@ -92,8 +100,8 @@ class Storage {
     if (read.status == ReadStatus::NotFound) return Json::object();
     if (read.status == ReadStatus::Failed) return std::nullopt;
     const auto plain = open(read.bytes, config::kLabelRecovery);
-    if (!plain) return std::nullopt;
-    Json map = Json::parse(*plain, nullptr, false);
+    if (plain.status != UnprotectStatus::Opened) return std::nullopt;
+    Json map = Json::parse(plain.text, nullptr, false);
     if (!map.is_object()) return std::nullopt;
     for (const auto& [uid, code] : map.items())
       if (!code.is_string()) return std::nullopt;
@@ -209,9 +217,13 @@ CommandTable storageCommands(const StorageEnvironment& environment) {
     if (!path) return CommandResult::success();
     const auto read = store::readWholeFile(*path);
     if (read.status != ReadStatus::Ok) return CommandResult::success();
+    const auto plain = storage->open(read.bytes, config::kLabelLogin);
+    // The key is away for now (a moved config folder, too many open files):
+    // the file may be perfectly good, so it stays for the next launch.
+    if (plain.status == UnprotectStatus::KeyUnavailable) return CommandResult::success();
     std::string username, password;
-    if (const auto plain = storage->open(read.bytes, config::kLabelLogin)) {
-      const Json parsed = Json::parse(*plain, nullptr, false);
+    if (plain.status == UnprotectStatus::Opened) {
+      const Json parsed = Json::parse(plain.text, nullptr, false);
       const Json* u = nullptr;
       const Json* p = nullptr;
       if (parsed.is_object() && parsed.contains("u") && parsed.contains("p")) {
@@ -251,9 +263,10 @@ CommandTable storageCommands(const StorageEnvironment& environment) {
     const auto read = store::readWholeFile(*path);
     if (read.status == ReadStatus::NotFound) return CommandResult::success();
     if (read.status == ReadStatus::Failed) return CommandResult::failure(read.error);
-    if (const auto plain = storage->open(read.bytes, config::kLabelSession); plain && !plain->empty() &&
-                                                                            isValidUtf8(*plain))
-      return CommandResult::success(*plain);
+    const auto plain = storage->open(read.bytes, config::kLabelSession);
+    if (plain.status == UnprotectStatus::KeyUnavailable) return CommandResult::success();  // kept, as in cred_load
+    if (plain.status == UnprotectStatus::Opened && !plain.text.empty() && isValidUtf8(plain.text))
+      return CommandResult::success(plain.text);
     removeQuietly(path);
     return CommandResult::success();
   };

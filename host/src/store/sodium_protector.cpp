@@ -109,18 +109,20 @@ std::optional<std::vector<std::uint8_t>> SodiumProtector::protect(std::span<cons
   return blob;
 }
 
-std::optional<std::vector<std::uint8_t>> SodiumProtector::unprotect(std::span<const std::uint8_t> blob,
-                                                                    std::string_view label) {
-  if (blob.size() < kNonceSize + kTagSize || !loadKey(false)) return std::nullopt;
+platform::Unprotected SodiumProtector::unprotect(std::span<const std::uint8_t> blob, std::string_view label) {
+  using platform::UnprotectStatus;
+  // No key can open a blob without room for a nonce and a tag.
+  if (blob.size() < kNonceSize + kTagSize) return {UnprotectStatus::Rejected, {}};
+  if (!loadKey(false)) return {UnprotectStatus::KeyUnavailable, {}};
   std::vector<std::uint8_t> plain(blob.size() - kNonceSize - kTagSize);
   unsigned long long length = 0;
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr, blob.data() + kNonceSize,
                                                  blob.size() - kNonceSize,
                                                  reinterpret_cast<const unsigned char*>(label.data()), label.size(),
                                                  blob.data(), key_.data()) != 0)
-    return std::nullopt;
+    return {UnprotectStatus::Rejected, {}};
   plain.resize(length);
-  return plain;
+  return {UnprotectStatus::Opened, std::move(plain)};
 }
 
 }  // namespace carvelle::store

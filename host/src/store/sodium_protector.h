@@ -21,8 +21,10 @@ class SodiumProtector final : public platform::Protector {
 
   std::optional<std::vector<std::uint8_t>> protect(std::span<const std::uint8_t> plaintext,
                                                    std::string_view label) override;
-  std::optional<std::vector<std::uint8_t>> unprotect(std::span<const std::uint8_t> blob,
-                                                     std::string_view label) override;
+  // A blob too short to be sealed is Rejected before the key is looked at;
+  // every problem with the key file (see platform::UnprotectStatus) is
+  // KeyUnavailable and is retried on the next call.
+  platform::Unprotected unprotect(std::span<const std::uint8_t> blob, std::string_view label) override;
 
   // $XDG_CONFIG_HOME/Carvelle/protect.key
   static std::optional<std::filesystem::path> defaultKeyFile();
