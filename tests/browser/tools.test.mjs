@@ -1,6 +1,7 @@
 // The tools view of the real application: every tool by game, the search,
 // a pinned tool across a restart, and the Scarlet/Violet odds panel.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
 import { click, currentUid, js, launchLoggedIn, openToolsView, removeHome, textOf, type } from './lib/app-steps.mjs';
@@ -74,6 +75,9 @@ describe('tools view in the real application', () => {
 
   before(async () => {
     app = await launchLoggedIn(home);
+    // Hovering a tool card shows that tool in the information card; an earlier
+    // test may have left the pointer where the grid appears.
+    execFileSync('xdotool', ['mousemove', '0', '0']);
     await openToolsView(app);
   });
   after(async () => {
