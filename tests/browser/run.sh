@@ -17,28 +17,8 @@ for tool in Xvfb openbox WebKitWebDriver node; do
   command -v "$tool" >/dev/null || { echo "[browser] 缺少 $tool（运行 scripts/bootstrap.sh）" >&2; exit 1; }
 done
 
-work="$(mktemp -d -t carvelle-browser-XXXXXX)"
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number and writes it to the given descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-if [ ! -s "$work/display" ]; then echo "[browser] Xvfb 没有启动" >&2; cat "$work/xvfb.log" >&2; exit 1; fi
-export DISPLAY=":$(head -n1 "$work/display")"
-
-HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+source scripts/lib/private-display.sh
+start_private_display browser
 
 export CARVELLE_BIN="$BIN" CARVELLE_FIXTURE_BIN="$FIXTURE_BIN"
 status=0
