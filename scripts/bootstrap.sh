@@ -10,7 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 DEBIAN_PACKAGES=(
   build-essential cmake pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev
-  libbrotli-dev libsodium-dev libgtest-dev libgmock-dev libx11-dev
+  libbrotli-dev libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev libx11-dev
   xvfb xauth openbox xdotool x11-utils webkit2gtk-driver
   fonts-noto-cjk fonts-unifont
 )

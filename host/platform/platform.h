@@ -173,6 +173,13 @@ class WindowRegistry {
   virtual std::vector<Monitor> monitors() { return {}; }
   // Creates a window on a page of our origin. Returns an error text, empty on success.
   virtual std::string create(const WindowOptions& options) = 0;
+  // Labels of every window that exists now.
+  virtual std::vector<std::string> labels() { return {}; }
+  // Delivers a host event with a JSON payload (given as JSON text) to the page
+  // of one window. False when there is no such window.
+  virtual bool emit(std::string_view /*label*/, std::string_view /*event*/, const std::string& /*payloadJson*/) {
+    return false;
+  }
 };
 
 }  // namespace carvelle::platform

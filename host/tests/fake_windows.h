@@ -84,8 +84,22 @@ class FakeWindows final : public platform::WindowRegistry {
   std::vector<platform::Monitor> monitors() override {
     return {{0, 0, 1920, 1080, 1, 0, 0, 1920, 1040}, {1920, 0, 3840, 2160, 2, 1920, 0, 3840, 2160}};
   }
+  std::vector<std::string> labels() override {
+    std::vector<std::string> out;
+    for (const auto& [label, window] : windows) out.push_back(label);
+    return out;
+  }
+  bool emit(std::string_view label, std::string_view event, const std::string& payloadJson) override {
+    if (!windows.count(std::string(label))) return false;
+    events.push_back({std::string(label), std::string(event), payloadJson});
+    return true;
+  }
+  struct Delivered {
+    std::string label, event, payload;
+  };
   std::map<std::string, std::unique_ptr<FakeWindow>> windows;
   std::vector<platform::WindowOptions> created;
+  std::vector<Delivered> events;
 };
 
 // Runs scheduled tasks when the test advances time.

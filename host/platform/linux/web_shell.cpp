@@ -345,9 +345,26 @@ void WebShell::createMainWindow() {
 }
 
 void WebShell::emit(GtkWindowImpl& window, std::string_view event, const commands::Json& payload) {
-  const std::string script = bridge::eventDeliveryScript(
-      event, payload.dump(-1, ' ', false, commands::Json::error_handler_t::replace));
-  webkit_web_view_evaluate_javascript(window.view(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  deliver(window, event, payload.dump(-1, ' ', false, commands::Json::error_handler_t::replace));
+}
+
+void WebShell::deliver(GtkWindowImpl& window, std::string_view event, const std::string& payloadJson) {
+  const std::string script = bridge::eventDeliveryScript(event, payloadJson);
+  webkit_web_view_evaluate_javascript(window.view(), script.data(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+std::vector<std::string> WebShell::labels() {
+  std::vector<std::string> out;
+  for (const auto& [label, window] : windows_) out.push_back(label);
+  return out;
+}
+
+bool WebShell::emit(std::string_view label, std::string_view event, const std::string& payloadJson) {
+  const auto it = windows_.find(label);
+  if (it == windows_.end()) return false;
+  deliver(*it->second, event, payloadJson);
+  return true;
 }
 
 GtkWindowImpl* WebShell::windowOfView(WebKitWebView* view) {

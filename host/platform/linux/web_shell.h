@@ -41,6 +41,8 @@ class WebShell final : public WindowRegistry {
   std::string create(const WindowOptions& options) override;
   std::optional<Point> cursorPosition() override;
   std::vector<Monitor> monitors() override;
+  std::vector<std::string> labels() override;
+  bool emit(std::string_view label, std::string_view event, const std::string& payloadJson) override;
 
   // Creates the hidden main window on index.html.
   void createMainWindow();
@@ -60,6 +62,7 @@ class WebShell final : public WindowRegistry {
 
   void serve(WebKitURISchemeRequest* request);
   void respond(WebKitURISchemeRequest* request, const std::string& path, std::optional<std::string> body);
+  void deliver(GtkWindowImpl& window, std::string_view event, const std::string& payloadJson);
   GtkWindowImpl* windowOfView(WebKitWebView* view);
   GtkWindowImpl* windowOfManager(WebKitUserContentManager* manager);
   WebKitWebView* newView(const std::string& label, bool transparent);

@@ -13,6 +13,7 @@
 #include "app/migration.h"
 #include "archive/archive.h"
 #include "bridge/bridge_script.h"
+#include "commands/page_store_commands.h"
 #include "commands/shortcut_commands.h"
 #include "commands/storage_commands.h"
 #include "commands/window_commands.h"
@@ -53,6 +54,10 @@ class LateRegistry final : public platform::WindowRegistry {
   platform::Window* find(std::string_view label) override { return target ? target->find(label) : nullptr; }
   std::string create(const platform::WindowOptions& o) override {
     return target ? target->create(o) : std::string(commands::kNotInWindow);
+  }
+  std::vector<std::string> labels() override { return target ? target->labels() : std::vector<std::string>{}; }
+  bool emit(std::string_view label, std::string_view event, const std::string& payloadJson) override {
+    return target && target->emit(label, event, payloadJson);
   }
 };
 
@@ -120,6 +125,9 @@ int main(int argc, char** argv) {
   });
   dispatcher.add(shortcuts.commands());
   dispatcher.add(commands::storageCommands(storage));
+  commands::PageStoreService pageStore({store::hostDataFolder(dataHome), store::Durability::Full, {}});
+  dispatcher.add(pageStore.commands());
+  dispatcher.add(commands::appEventCommands());
   dispatcher.add(commands::windowCommands(windowState));
 
   const std::string token = bridge::newLaunchToken();

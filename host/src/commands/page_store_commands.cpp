@@ -1,0 +1,190 @@
+#include "commands/page_store_commands.h"
+
+#include "commands/args.h"
+#include "platform/platform.h"
+
+namespace carvelle::commands {
+namespace {
+
+using store::PageStoreChange;
+using store::PageStoreError;
+
+// A JSON array of [key, value] pairs; `allowNull` admits null values (removals).
+const Json& requirePairs(const Json& args, const char* name) {
+  const auto it = args.find(name);
+  if (it == args.end() || it->is_null()) throw ArgumentError(std::string("缺少参数 ") + name);
+  if (!it->is_array()) throw ArgumentError(std::string("参数 ") + name + " 应为数组");
+  return *it;
+}
+
+[[noreturn]] void badPair(const char* name, std::size_t index) {
+  throw ArgumentError(std::string("参数 ") + name + " 的第 " + std::to_string(index + 1) + " 项不对");
+}
+
+std::vector<PageStoreChange> changesOf(const Json& list, const char* name, bool allowRemove) {
+  std::vector<PageStoreChange> changes;
+  changes.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Json& pair = list[i];
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) badPair(name, i);
+    const auto& key = pair[0].get_ref<const std::string&>();
+    if (pair[1].is_string()) {
+      changes.push_back({key, std::string_view(pair[1].get_ref<const std::string&>())});
+    } else if (allowRemove && pair[1].is_null()) {
+      changes.push_back({key, std::nullopt});
+    } else {
+      badPair(name, i);
+    }
+  }
+  return changes;
+}
+
+Json pairsJson(const std::vector<PageStoreChange>& changes) {
+  Json list = Json::array();
+  for (const auto& change : changes)
+    list.push_back(Json::array({std::string(change.key), change.value ? Json(std::string(*change.value)) : Json()}));
+  return list;
+}
+
+// Tells every window but the writer which keys changed and to what.
+void deliverChanges(CallContext& context, std::int64_t sequence, const std::vector<PageStoreChange>& changes) {
+  if (!context.windows) return;
+  const std::string self = context.window ? context.window->label() : std::string();
+  std::vector<std::string> others;
+  for (const auto& label : context.windows->labels())
+    if (label != self) others.push_back(label);
+  if (others.empty()) return;
+  const Json payload{{"sequence", sequence}, {"source", self}, {"changes", pairsJson(changes)}};
+  const std::string text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
+  for (const auto& label : others) context.windows->emit(label, kPageStoreChangedEvent, text);
+}
+
+CommandResult failure(const PageStoreError& error) { return CommandResult::failure(error.text); }
+
+// A short, printable echo of a name the page sent: at most 32 bytes, cut at
+// a character boundary, control characters shown as "?".
+std::string echo(std::string_view text) {
+  constexpr std::size_t kMax = 32;
+  std::size_t end = std::min(text.size(), kMax);
+  while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  std::string out;
+  for (std::size_t i = 0; i < end; ++i) out += static_cast<unsigned char>(text[i]) < 0x20 ? '?' : text[i];
+  return end < text.size() ? out + "…" : out;
+}
+
+}  // namespace
+
+store::PageStore* PageStoreService::store(std::string& error) {
+  if (store_) return store_.get();
+  if (openFailure_) {
+    error = *openFailure_;
+    return nullptr;
+  }
+  if (!env_.dataFolder) {
+    error = "找不到数据目录";
+    return nullptr;
+  }
+  PageStoreError failed;
+  store_ = store::PageStore::open(*env_.dataFolder / kPageStoreFile, env_.durability, failed, env_.limits);
+  if (!store_) {
+    openFailure_ = failed.text;
+    error = failed.text;
+  }
+  return store_.get();
+}
+
+CommandTable PageStoreService::commands() {
+  CommandTable table;
+  table["page_store_load"] = [this](const Json&, CallContext&) {
+    std::string error;
+    auto* db = store(error);
+    if (!db) return CommandResult::failure(error);
+    auto snapshot = db->load();
+    Json entries = Json::array();
+    for (auto& [key, value] : snapshot.entries) entries.push_back(Json::array({std::move(key), std::move(value)}));
+    return CommandResult::success(
+        Json{{"entries", std::move(entries)}, {"sequence", snapshot.sequence}, {"migrated", snapshot.migrated}});
+  };
+  table["page_store_apply"] = [this](const Json& args, CallContext& context) {
+    const auto changes = changesOf(requirePairs(args, "changes"), "changes", true);
+    std::string error;
+    auto* db = store(error);
+    if (!db) return CommandResult::failure(error);
+    PageStoreError failed;
+    const auto sequence = db->apply(changes, failed);
+    if (!sequence) return failure(failed);
+    deliverChanges(context, *sequence, changes);
+    return CommandResult::success(Json{{"sequence", *sequence}});
+  };
+  table["page_store_migrate"] = [this](const Json& args, CallContext&) {
+    const auto changes = changesOf(requirePairs(args, "entries"), "entries", false);
+    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    entries.reserve(changes.size());
+    for (const auto& change : changes) entries.emplace_back(change.key, *change.value);
+    std::string error;
+    auto* db = store(error);
+    if (!db) return CommandResult::failure(error);
+    PageStoreError failed;
+    const auto sequence = db->replaceForMigration(entries, failed);
+    if (!sequence) return failure(failed);
+    return CommandResult::success(Json{{"sequence", *sequence}});
+  };
+  table["page_store_finish_migration"] = [this](const Json&, CallContext&) {
+    std::string error;
+    auto* db = store(error);
+    if (!db) return CommandResult::failure(error);
+    PageStoreError failed;
+    if (!db->markMigrated(failed)) return failure(failed);
+    return CommandResult::success();
+  };
+  table["page_store_size"] = [this](const Json&, CallContext&) {
+    std::string error;
+    auto* db = store(error);
+    if (!db) return CommandResult::failure(error);
+    const auto size = db->size();
+    return CommandResult::success(Json{{"entries", size.entries},
+                                       {"keyBytes", size.keyBytes},
+                                       {"valueBytes", size.valueBytes},
+                                       {"fileBytes", size.fileBytes},
+                                       {"sequence", size.sequence},
+                                       {"limitBytes", db->limits().totalBytes},
+                                       {"valueLimitBytes", db->limits().valueBytes},
+                                       {"path", db->file().string()}});
+  };
+  return table;
+}
+
+bool isAppEventName(std::string_view name) {
+  constexpr std::string_view kPrefix = "carvelle-";
+  if (name.size() <= kPrefix.size() || name.size() > 128 || !name.starts_with(kPrefix)) return false;
+  for (const char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                         c == ':' || c == '_' || c == '-';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+CommandTable appEventCommands() {
+  CommandTable table;
+  table["app_event_emit"] = [](const Json& args, CallContext& context) {
+    const std::string event = requireString(args, "event");
+    if (!isAppEventName(event)) return CommandResult::failure("事件名不对：" + echo(event));
+    const auto target = optionalString(args, "target");
+    if (!context.windows) return CommandResult::failure("没有可以接收事件的窗口");
+    const auto found = args.find("payload");
+    const Json message{{"source", context.window ? context.window->label() : std::string()},
+                       {"payload", found == args.end() ? Json() : *found}};
+    const std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (target) {
+      if (!context.windows->emit(*target, event, text))
+        return CommandResult::failure("找不到窗口：" + echo(*target));
+      return CommandResult::success();
+    }
+    for (const auto& label : context.windows->labels()) context.windows->emit(label, event, text);
+    return CommandResult::success();
+  };
+  return table;
+}
+
+}  // namespace carvelle::commands
