@@ -8,7 +8,13 @@ import './features/shiny-odds/index';
 import './features/counter-board/index';
 import './features/hunt-stats/index';
 import { startShell } from './app/shell';
+import { preparePageStore } from './shared/storage/page-store';
 
-void startShell().catch((error) => {
-  console.warn('[shell] 启动失败', error);
-});
+// The page store is filled from the host before anything reads it; no module
+// reads it while being imported.
+void preparePageStore()
+  .catch((error) => console.warn('[storage] 本机数据库准备失败', error))
+  .then(() => startShell())
+  .catch((error) => {
+    console.warn('[shell] 启动失败', error);
+  });

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, waitFor } from './lib/app.mjs';
 import {
-  click, currentUid, js, launchLoggedIn, logIn, openToolsView, openView, removeHome, saveDownloadInto, type,
+  click, currentUid, js, launchLoggedIn, logIn, openToolsView, openView, removeHome, saveDownloadInto, storeJson, type,
 } from './lib/app-steps.mjs';
 
 const SPACE = '\uE00D';
@@ -20,7 +20,7 @@ const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0
 const keys = (app, values) => app.driver.request('POST', app.driver.session('/actions'), {
   actions: [{ type: 'key', id: 'kb', actions: values.flatMap((v) => [{ type: 'keyDown', value: v }, { type: 'keyUp', value: v }]) }],
 });
-const stored = async (app, uid, base) => JSON.parse(await js(app, 'return localStorage.getItem(arguments[0])', [`${base}:${uid}`]) ?? 'null');
+const stored = (app, uid, base) => storeJson(app, `${base}:${uid}`);
 const counterCards = (app, uid) => stored(app, uid, 'local-pokedex-counter-cards-v1');
 const editCards = (app, uid) => stored(app, uid, 'local-pokedex-custom-items');
 const panelCount = (app) => js(app, `const el = document.querySelector('.counter-mini [data-mini-count="count"]'); return el ? el.textContent : null`);

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
-import { click, currentUid, inSecondWindow, js, launchLoggedIn, logIn, openView, removeHome, textOf } from './lib/app-steps.mjs';
+import { click, currentUid, inSecondWindow, js, launchLoggedIn, logIn, openView, reloadPage, removeHome, storeJson, storeSet, textOf } from './lib/app-steps.mjs';
 
 const KEYS = {
   cards: 'local-pokedex-counter-cards-v1',
@@ -56,7 +56,7 @@ const SEED = {
 };
 
 /** The stored value of a per-user key, parsed (null when absent). */
-const stored = async (app, uid, base) => JSON.parse(await js(app, 'return localStorage.getItem(arguments[0])', [`${base}:${uid}`]) ?? 'null');
+const stored = (app, uid, base) => storeJson(app, `${base}:${uid}`);
 
 // Toasts already shown are marked, so that a wait sees only the ones an action raises.
 const markToasts = (app) => js(app, `document.querySelectorAll('#toastStack .toast').forEach((t) => t.setAttribute('data-test-seen', ''))`);
@@ -103,12 +103,10 @@ describe('counter-card store in the real application', () => {
     app = await launchLoggedIn(home);
     uid = await currentUid(app);
     // Written as the page store holds it before the profile's next start.
-    await js(app, `const [uid, seed] = arguments;
-      for (const [key, value] of Object.entries(seed)) localStorage.setItem(key + ':' + uid, JSON.stringify(value));
-      for (const flag of arguments[2]) localStorage.removeItem(flag + ':' + uid);
-      window.__seeded = true;
-      setTimeout(() => location.reload(), 0);`, [uid, SEED, [KEYS.recordedFlag, KEYS.reworkFlag]]);
-    await waitFor('the reload', async () => (await js(app, 'return window.__seeded === true')) === false);
+    const changes = Object.fromEntries(Object.entries(SEED).map(([key, value]) => [`${key}:${uid}`, JSON.stringify(value)]));
+    for (const flag of [KEYS.recordedFlag, KEYS.reworkFlag]) changes[`${flag}:${uid}`] = null;
+    await storeSet(app, changes);
+    await reloadPage(app);
     await logIn(app);
   });
   after(async () => {
@@ -241,13 +239,18 @@ describe('counter-card store in the real application', () => {
     // number 3 to a hunt of another species, with an edit card of its own; the
     // main window hears of it through the storage event and reloads its state.
     const holder = { rows: [{ id: 'shiny', label: '闪光', count: 2, step: 1 }, { id: 'mark', label: '证章', count: 0, step: 1 }], cardSlots: { 'pick-1': 'edit-eevee' } };
-    await inSecondWindow(app, `const [uid, keys, holder, later, key] = arguments;
-      const get = (k) => JSON.parse(localStorage.getItem(k + ':' + uid));
-      const put = (k, v) => localStorage.setItem(k + ':' + uid, JSON.stringify(v));
-      put(keys.editCards, [...get(keys.editCards), { id: 'edit-eevee', pokemonId: 133, nameZh: '伊布', work: '朱', fromCounter: key, createdAt: later, updatedAt: later }]);
-      put(keys.cards, { ...get(keys.cards), [key]: holder });
-      put(keys.slots, [{ slotSeq: 3, version: 'sv', mode: 'cooking', pokemonId: 133 }, ...get(keys.slots)]);
-      return true;`, [uid, KEYS, holder, deletedAt + 1000, BULBASAUR]);
+    const written = await inSecondWindow(app, `const [uid, keys, holder, later, key, done] = arguments;
+      window.carvelleHost.invoke('page_store_load').then((snapshot) => {
+        const stored = new Map(snapshot.entries);
+        const get = (k) => JSON.parse(stored.get(k + ':' + uid));
+        const changes = [
+          [keys.editCards, [...get(keys.editCards), { id: 'edit-eevee', pokemonId: 133, nameZh: '伊布', work: '朱', fromCounter: key, createdAt: later, updatedAt: later }]],
+          [keys.cards, { ...get(keys.cards), [key]: holder }],
+          [keys.slots, [{ slotSeq: 3, version: 'sv', mode: 'cooking', pokemonId: 133 }, ...get(keys.slots)]],
+        ].map(([k, v]) => [k + ':' + uid, JSON.stringify(v)]);
+        return window.carvelleHost.invoke('page_store_apply', { changes });
+      }).then(() => done(true), (error) => done(error.message));`, [uid, KEYS, holder, deletedAt + 1000, BULBASAUR]);
+    assert.equal(written, true);
     await waitFor('the other hunt on the board', () => js(app, `const f = document.querySelector('#counterContent .counter-face[data-counter-key="' + arguments[0] + '"]');
       return !!f && f.querySelector('.cf-name').textContent === '伊布'`, [BULBASAUR]));
 

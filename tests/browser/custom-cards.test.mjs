@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+import { storeEntries } from './lib/app-steps.mjs';
 
 const NAME = 'misty123';
 const PASSWORD = 'staryu42';
@@ -23,10 +24,13 @@ const fill = (app, values) => run(app, `
   }`, [values]);
 const toasts = (app) => run(app, `return [...document.querySelectorAll('.toast')].map((t) => ({
   text: t.querySelector('.toast-message')?.textContent ?? '', tone: t.dataset.tone }));`);
-const cards = (app) => run(app, `const key = Object.keys(localStorage).find((k) => k.startsWith('local-pokedex-custom-items:'));
-  return key ? JSON.parse(localStorage.getItem(key)) : [];`);
-const bin = (app) => run(app, `const key = Object.keys(localStorage).find((k) => k.startsWith('local-pokedex-custom-trash-v1:'));
-  return key ? JSON.parse(localStorage.getItem(key)) : [];`);
+const storedList = async (app, prefix) => {
+  const entries = await storeEntries(app);
+  const key = Object.keys(entries).find((k) => k.startsWith(prefix));
+  return key ? JSON.parse(entries[key]) : [];
+};
+const cards = (app) => storedList(app, 'local-pokedex-custom-items:');
+const bin = (app) => storedList(app, 'local-pokedex-custom-trash-v1:');
 
 async function waitToast(app, text) {
   return waitFor(`the toast "${text}"`, async () => (await toasts(app)).find((t) => t.text.includes(text)), { timeoutMs: 8000 });

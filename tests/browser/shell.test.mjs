@@ -6,6 +6,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+import { currentUid, storeEntries, storeGet, storeSet } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 const MODE_VIEWS = ['home', 'games', 'custom', 'counter', 'pokedex', 'tools'];
@@ -158,9 +159,11 @@ describe('page shell in the real application', () => {
   });
 
   it('mirrors a change into userdata.json within a few seconds', async () => {
-    await js(app, `const key = 'local-pokedex-favorites:' + (JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]')[0] || {}).uid;
-      localStorage.setItem(key, '{"pokedex":["25"]}');
-      window.dispatchEvent(new Event('carvelle:local-data-changed'));`);
+    // Written straight into the database: the reloaded page mirrors what it loads.
+    await storeSet(app, { [`local-pokedex-favorites:${await currentUid(app)}`]: '{"pokedex":["25"]}' });
+    await js(app, 'location.reload()');
+    await sleep(500);
+    await registerIfAsked(app);
     const file = join(dataDir, 'userdata.json');
     await waitFor('userdata.json with the change', () => existsSync(file) && readFileSync(file, 'utf8').includes('{\\"pokedex\\":[\\"25\\"]}'), { timeoutMs: 10000 });
     const envelope = JSON.parse(readFileSync(file, 'utf8'));
@@ -197,10 +200,12 @@ describe('page shell in the real application', () => {
     const before = JSON.parse(readFileSync(join(dataDir, 'userdata.json'), 'utf8'));
     const favoriteKey = Object.keys(before.entries).find((k) => k.startsWith('local-pokedex-favorites:'));
     assert.ok(favoriteKey);
-    await js(app, 'localStorage.clear(); location.reload()');
+    // The whole page store emptied, as a wiped data folder would leave it.
+    await storeSet(app, Object.fromEntries(Object.keys(await storeEntries(app)).map((key) => [key, null])));
+    await js(app, 'location.reload()');
     await sleep(500);
     await waitReady(app);
-    await waitFor('the restored key', async () => (await js(app, 'return localStorage.getItem(arguments[0])', [favoriteKey])) === before.entries[favoriteKey], { timeoutMs: 20000 });
+    await waitFor('the restored key', async () => (await storeGet(app, favoriteKey)) === before.entries[favoriteKey], { timeoutMs: 20000 });
     await waitFor('the login form', async () => js(app, `const f = document.getElementById('loginForm'); return f && !f.hidden`), { timeoutMs: 15000 });
     await js(app, `const m = document.querySelector('[data-login-mode="offline"]'); if (m) m.click();
       for (const [s, v] of Object.entries(arguments[0])) { const el = document.querySelector(s); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); }`,
@@ -212,14 +217,14 @@ describe('page shell in the real application', () => {
   it('flushes a change made just before the window closes', async () => {
     await registerIfAsked(app).catch(() => {});
     await waitFor('the shell', async () => js(app, `return document.documentElement.dataset.shellReady === 'true' && !document.documentElement.hasAttribute('data-locked')`), { timeoutMs: 20000 });
-    await js(app, `const key = 'local-pokedex-favorites:' + (JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]')[0] || {}).uid;
-      localStorage.setItem(key, '{"pokedex":["133"]}');
-      window.dispatchEvent(new Event('carvelle:local-data-changed'));`);
+    await click(app, '#settingsButton');
+    await click(app, '#settingsModal [data-settings-tab="appearance"]');
+    await click(app, '#themeGrid [data-theme-value="master"]');
     await app.invoke('window_close').catch(() => {});
     const code = await app.waitForExit(15000);
     assert.equal(code, 0);
-    const text = readFileSync(join(dataDir, 'userdata.json'), 'utf8');
-    assert.ok(text.includes('{\\"pokedex\\":[\\"133\\"]}'), 'the last change reached userdata.json');
+    const envelope = JSON.parse(readFileSync(join(dataDir, 'userdata.json'), 'utf8'));
+    assert.equal(envelope.entries['local-pokedex-theme-v1'], 'master', 'the last change reached userdata.json');
   });
 });
 

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openToolsView, removeHome, textOf, type } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, openToolsView, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
 
 // The catalogue as the user reads it: group, shelf title, then each tool's
 // key and shown name, in the order the shelves list them on a fresh profile.
@@ -165,7 +165,7 @@ describe('tools view in the real application', () => {
 
     // The conditions are saved per profile; the count is not.
     const uid = await currentUid(app);
-    const saved = JSON.parse(await js(app, `return localStorage.getItem(arguments[0])`, [`local-pokedex-shiny-odds-v1:${uid}`]));
+    const saved = await storeJson(app, `local-pokedex-shiny-odds-v1:${uid}`);
     assert.deepEqual(saved['sv-shiny'], { source: 'wild', choices: { wild: { charm: 1, outbreak: 3, sparkling: 3 } } });
     // Opening the same panel again keeps it as it was, count included.
     await closeOpenTool(app);

@@ -86,10 +86,70 @@ export async function launchLoggedIn(home) {
   return app;
 }
 
+// ---- the page store, as the host's database holds it --------------------------
+// Pages keep the store in memory and commit it to the host; these steps read
+// and write the database through the page's own bridge.
+
+const loadStore = async (app) => {
+  const answer = await jsAsync(app, `const done = arguments[arguments.length - 1];
+    window.carvelleHost.invoke('page_store_load').then(
+      (snapshot) => done({ sequence: snapshot.sequence, entries: Object.fromEntries(snapshot.entries) }),
+      (error) => done({ error: error.message }));`);
+  if (answer.error) throw new Error(`page_store_load: ${answer.error}`);
+  return answer;
+};
+
+/**
+ * Every committed entry of the page store, as an object, once the page's
+ * writes have settled (two loads a moment apart see the same sequence).
+ */
+export async function storeEntries(app) {
+  let last = await loadStore(app);
+  for (let i = 0; i < 50; i += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 25));
+    const next = await loadStore(app);
+    if (next.sequence === last.sequence) return next.entries;
+    last = next;
+  }
+  return last.entries;
+}
+
+/** The committed text of one key, or null. */
+export async function storeGet(app, key) {
+  const entries = await storeEntries(app);
+  return Object.hasOwn(entries, key) ? entries[key] : null;
+}
+
+/** The committed JSON value of one key (null when absent). */
+export async function storeJson(app, key) {
+  const text = await storeGet(app, key);
+  return text === null ? null : JSON.parse(text);
+}
+
+/**
+ * Commits `changes` ({key: text, or null to remove}) straight into the
+ * database. The page's memory does not see them: reload it afterwards.
+ */
+export async function storeSet(app, changes) {
+  const answer = await jsAsync(app, `const [changes, done] = arguments;
+    window.carvelleHost.invoke('page_store_apply', { changes }).then(() => done({}), (error) => done({ error: error.message }));`,
+  [Object.entries(changes)]);
+  if (answer.error) throw new Error(`page_store_apply: ${answer.error}`);
+}
+
+/** Reloads the page and waits until it is loaded again. */
+export async function reloadPage(app) {
+  await js(app, 'window.__beforeReload = true; location.reload()');
+  await waitFor('the reload', async () => (await js(app, 'return window.__beforeReload === true').catch(() => true)) === false);
+  await waitReady(app);
+}
+
 /** The uid of the logged-in profile: the scope of every per-user key. */
-export const currentUid = (app) => js(app, `const users = JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]');
-  const name = arguments[0]; const user = users.find((u) => u.username === name) || users[0];
-  return user ? String(user.uid) : null;`, [TEST_PROFILE.username]);
+export async function currentUid(app) {
+  const users = JSON.parse((await storeGet(app, 'local-pokedex-users-v1')) || '[]');
+  const user = users.find((u) => u.username === TEST_PROFILE.username) || users[0];
+  return user ? String(user.uid) : null;
+}
 
 /** Opens a view through its mode button and waits until its section shows. */
 export async function openView(app, view, contentId) {
@@ -112,9 +172,10 @@ export async function removeHome(home) {
 }
 
 /**
- * Runs a page script in a second window of the application (the floating
- * ball's page), which shares the page store with the main window, then
- * closes that window and returns to the main one.
+ * Runs an asynchronous page script (it answers through its last argument,
+ * `done`) in a second window of the application (the floating ball's page),
+ * which shares the page store with the main window, then closes that window
+ * and returns to the main one.
  */
 export async function inSecondWindow(app, script, args = []) {
   const session = (path) => app.driver.session(path);
@@ -129,7 +190,7 @@ export async function inSecondWindow(app, script, args = []) {
     if (!second) throw new Error(`no second window among ${JSON.stringify(handles)}`);
     await app.driver.request('POST', session('/window'), { handle: second });
     await waitReady(app);
-    return await js(app, script, args);
+    return await jsAsync(app, script, args);
   } finally {
     await app.driver.request('POST', session('/window'), { handle: main });
     await app.invoke('window_destroy', { label: 'ball' });
