@@ -28,7 +28,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+# Installed again only when the lock file's content changed (its time stamp
+# changes with every checkout and says nothing).
+lock_sum="$(sha256sum package-lock.json 2>/dev/null | cut -d' ' -f1)"
+if [ ! -d node_modules ] || [ "$(cat node_modules/.carvelle-lock-sum 2>/dev/null)" != "$lock_sum" ]; then
   echo "[bootstrap] 安装 npm 依赖"
   if [ -f package-lock.json ]; then npm ci --no-audit --no-fund; else npm install --no-audit --no-fund; fi
+  echo "$lock_sum" > node_modules/.carvelle-lock-sum
 fi
