@@ -10,7 +10,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from '../tests/browser/lib/app.mjs';
-import { click, currentUid, js, jsAsync, launchLoggedIn, logIn, openView, removeHome } from '../tests/browser/lib/app-steps.mjs';
+import {
+  click, currentUid, js, jsAsync, launchLoggedIn, logIn, openView, reloadPage, removeHome, storeJson, storeSet,
+} from '../tests/browser/lib/app-steps.mjs';
 
 describe('counting key presses on a full board', () => {
   let app;
@@ -24,30 +26,35 @@ describe('counting key presses on a full board', () => {
 
   it('reports the time per press and loses none', async () => {
     const uid = await currentUid(app);
-    await js(app, `
-      const uid = arguments[0];
-      const cards = {}; const slots = [];
-      for (let i = 1; i <= 1000; i += 1) {
-        cards['sv::fixed_sl::-' + i] = { rows: [{ id: 'count', label: '次数', count: i % 500, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }] };
-        slots.push({ slotSeq: i, version: 'sv', mode: 'fixed_sl', pokemonId: (i % 1025) + 1 });
-      }
-      const edits = [];
-      // Lean records (the store fills the other fields on reading): the page store's quota holds 10,000 of them.
-      for (let i = 0; i < 10000; i += 1) edits.push({ id: 'b' + i, createdAt: 1600000000000 + i, pokemonId: (i % 1025) + 1, work: '朱', gender: '雄', shiny: 'shiny' });
-      localStorage.setItem('local-pokedex-counter-cards-v1:' + uid, JSON.stringify(cards));
-      localStorage.setItem('local-pokedex-counter-extra-slots-v1:' + uid, JSON.stringify(slots));
-      localStorage.setItem('local-pokedex-custom-items:' + uid, JSON.stringify(edits));
-      location.reload();`, [uid]);
+    const cards = {};
+    const slots = [];
+    for (let i = 1; i <= 1000; i += 1) {
+      cards[`sv::fixed_sl::-${i}`] = { rows: [{ id: 'count', label: '次数', count: i % 500, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }] };
+      slots.push({ slotSeq: i, version: 'sv', mode: 'fixed_sl', pokemonId: (i % 1025) + 1 });
+    }
+    const edits = [];
+    // Lean records: the store fills the other fields on reading.
+    for (let i = 0; i < 10000; i += 1) edits.push({ id: `b${i}`, createdAt: 1600000000000 + i, pokemonId: (i % 1025) + 1, work: '朱', gender: '雄', shiny: 'shiny' });
+    await storeSet(app, {
+      [`local-pokedex-counter-cards-v1:${uid}`]: JSON.stringify(cards),
+      [`local-pokedex-counter-extra-slots-v1:${uid}`]: JSON.stringify(slots),
+      [`local-pokedex-custom-items:${uid}`]: JSON.stringify(edits),
+    });
+    await reloadPage(app);
     await logIn(app);
+    const countOf = async () => {
+      const stored = await storeJson(app, `local-pokedex-counter-cards-v1:${uid}`);
+      return stored[Object.keys(stored).find((x) => x.endsWith('::-1'))].rows[0].count;
+    };
+    const storedBefore = await countOf();
     await openView(app, 'counter', 'counterContent');
     await click(app, '[data-counter-mode="fixed_sl"]');
     await waitFor('the full board', () => js(app, `return document.querySelectorAll('.counter-face').length >= 900`), { timeoutMs: 30000 });
     await click(app, '.counter-face [data-face-action="expand"]');
     await click(app, '.counter-mini .cm-sub');
     const result = await jsAsync(app, `
-      const uid = arguments[0]; const done = arguments[arguments.length - 1];
-      const read = () => { const c = JSON.parse(localStorage.getItem('local-pokedex-counter-cards-v1:' + uid)); const k = Object.keys(c).find((x) => x.endsWith('::-1')); return c[k].rows[0].count; };
-      const before = read(); const times = []; let t0 = 0;
+      const done = arguments[arguments.length - 1];
+      const times = []; let t0 = 0;
       const start = () => { t0 = performance.now(); };
       const end = () => { void document.body.offsetHeight; times.push(performance.now() - t0); };
       window.addEventListener('keydown', start, true);
@@ -56,8 +63,9 @@ describe('counting key presses on a full board', () => {
       window.removeEventListener('keydown', start, true);
       window.removeEventListener('keydown', end);
       times.sort((a, b) => a - b);
-      requestAnimationFrame(() => done({ before, after: read(), median: times[249], p99: times[494], max: times[499] }));`, [uid]);
+      requestAnimationFrame(() => done({ median: times[249], p99: times[494], max: times[499] }));`);
     console.log(`[bench] 500 presses: median ${result.median.toFixed(2)} ms, p99 ${result.p99.toFixed(2)} ms, max ${result.max.toFixed(2)} ms`);
-    assert.equal(result.after - result.before, 500);
+    // Every press reached the host's database.
+    await waitFor('the last press in the database', async () => (await countOf()) - storedBefore === 500, { timeoutMs: 20000 });
   });
 });

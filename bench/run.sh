@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks (never part of the test run): start-up and memory against
 # MiniBrowser, binary size, the archive's build time for the current pages,
-# and counting key presses on a full counter board. Needs a built tree (scripts/build.sh).
+# counting key presses on a full counter board, and the page store on the
+# host's database beside Web Storage. Needs a built tree (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,3 +26,7 @@ node bench/startup.mjs
 
 echo "== 计数按键 =="
 node bench/counter-press.mjs
+
+echo "== 本机数据库 =="
+build/host/carvelle-store-tool durability "$work"
+node bench/page-store.mjs

@@ -221,8 +221,9 @@ struct CommandsFixture {
     windows.add("main");
     windows.add("ball");
   }
-  commands::CommandResult call(const char* name, const Json& args, const char* from = "main") {
-    CallContext context{windows.find(from), &windows};
+  commands::CommandResult call(const char* name, const Json& args, const char* from = "main",
+                               const std::vector<std::string>* texts = nullptr) {
+    CallContext context{windows.find(from), &windows, texts};
     return dispatcher.dispatch(name, args, context);
   }
 };
@@ -272,6 +273,24 @@ TEST(PageStoreCommands, ACommittedBatchReachesEveryOtherWindow) {
 
   const auto loaded = f.call("page_store_load", nullptr);
   EXPECT_EQ(loaded.value, (Json{{"entries", rows({{"k", "值"}})}, {"sequence", 1}, {"migrated", false}}));
+}
+
+TEST(PageStoreCommands, TakeAndGiveLongTextsBesideTheJson) {
+  CommandsFixture f;
+  const std::vector<std::string> sent{std::string("with\0nul", 8), "卡片"};
+  const auto applied = f.call("page_store_apply", {{"changes", rows({{"a", 1}, {"b", 0}, {"c", "inline"}})}}, "main", &sent);
+  ASSERT_TRUE(applied.ok) << applied.error;
+  // An index past the texts, or an index in a call without texts, is refused.
+  EXPECT_EQ(f.call("page_store_apply", {{"changes", rows({{"a", 2}})}}, "main", &sent).error, "参数 changes 的第 1 项不对");
+  EXPECT_EQ(f.call("page_store_apply", {{"changes", rows({{"a", 0}})}}).error, "参数 changes 的第 1 项不对");
+
+  const std::vector<std::string> none;
+  const auto loaded = f.call("page_store_load", nullptr, "main", &none);
+  ASSERT_TRUE(loaded.ok);
+  EXPECT_EQ(loaded.value, (Json{{"entries", 3}, {"sequence", 1}, {"migrated", false}}));
+  EXPECT_EQ(loaded.texts, (std::vector<std::string>{"a", "卡片", "b", std::string("with\0nul", 8), "c", "inline"}));
+  // The other windows get the values themselves.
+  EXPECT_EQ(Json::parse(f.windows.events[0].payload)["changes"][1][1], std::string("with\0nul", 8));
 }
 
 TEST(PageStoreCommands, MigrateThenFinishAndReportTheSize) {

@@ -94,7 +94,7 @@ describe('page serving and bridge', () => {
                keys: Object.keys(h).sort() };`);
     assert.equal(probe.frozen, true);
     assert.equal(probe.same, true);
-    assert.deepEqual(probe.keys, ['invoke', 'label', 'listen']);
+    assert.deepEqual(probe.keys, ['invoke', 'invokeTexts', 'label', 'listen']);
   });
 
   it('refuses a command posted without the token and from a cross-origin frame', async () => {
@@ -104,6 +104,17 @@ describe('page serving and bridge', () => {
         .then((v) => done({ ok: true, v }), (e) => done({ ok: false, error: String(e && e.message || e) }));`);
     assert.equal(direct.ok, false);
     assert.match(direct.error, /拒绝/);
+    // The same with texts beside it, and an array that is not all strings.
+    for (const message of [
+      [JSON.stringify({ token: 'guess', command: 'page_store_apply', args: { changes: [['k', 0]] } }), 'v'],
+      [JSON.stringify({ token: 'guess', command: 'page_store_load', args: {} }), 7],
+    ]) {
+      const withTexts = await app.driver.executeAsync(`const [message, done] = arguments;
+        window.webkit.messageHandlers.carvelleHost.postMessage(message)
+          .then((v) => done({ ok: true, v }), (e) => done({ ok: false, error: String(e && e.message || e) }));`, [message]);
+      assert.equal(withTexts.ok, false, JSON.stringify(message));
+      assert.match(withTexts.error, /拒绝/);
+    }
 
     await app.driver.executeAsync(`
       const done = arguments[0];

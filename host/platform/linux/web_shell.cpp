@@ -380,24 +380,76 @@ GtkWindowImpl* WebShell::windowOfManager(WebKitUserContentManager* manager) {
   return w == windows_.end() ? nullptr : w->second.get();
 }
 
+namespace {
+
+// A JavaScript string as UTF-8, embedded NULs included.
+std::string stringOf(JSCValue* value) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data ? data : "", size);
+  g_bytes_unref(bytes);
+  return text;
+}
+
+JSCValue* newString(JSCContext* context, const std::string& text) {
+  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
+  return value;
+}
+
+// [json, text, text, …] for a call that sent texts.
+JSCValue* arrayOf(JSCContext* context, const std::string& json, const std::vector<std::string>& texts) {
+  GPtrArray* items = g_ptr_array_new_with_free_func(g_object_unref);
+  g_ptr_array_add(items, newString(context, json));
+  for (const auto& text : texts) g_ptr_array_add(items, newString(context, text));
+  JSCValue* array = jsc_value_new_array_from_garray(context, items);
+  g_ptr_array_unref(items);
+  return array;
+}
+
+}  // namespace
+
 gboolean WebShell::onScriptMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply,
                                    gpointer self) {
   auto* shell = static_cast<WebShell*>(self);
   GtkWindowImpl* window = shell->windowOfManager(manager);
-  if (!window || !jsc_value_is_string(value)) {
+  // A plain call is the envelope text; a call with texts is an array of the
+  // envelope followed by the texts, every element a string.
+  std::vector<std::string> parts;
+  const bool withTexts = jsc_value_is_array(value);
+  if (window && withTexts) {
+    JSCValue* length = jsc_value_object_get_property(value, "length");
+    const int count = jsc_value_to_int32(length);
+    g_object_unref(length);
+    for (int i = 0; i < count; ++i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(value, static_cast<guint>(i));
+      if (!jsc_value_is_string(item)) {
+        g_object_unref(item);
+        parts.clear();
+        break;
+      }
+      parts.push_back(stringOf(item));
+      g_object_unref(item);
+    }
+  } else if (window && jsc_value_is_string(value)) {
+    parts.push_back(stringOf(value));
+  }
+  if (parts.empty()) {
     webkit_script_message_reply_return_error_message(reply, bridge::kRefused);
     return TRUE;
   }
-  char* text = jsc_value_to_string(value);
-  const std::string message(text ? text : "");
-  g_free(text);
+  const std::string message = std::move(parts.front());
+  const std::vector<std::string> texts(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
   const char* uri = webkit_web_view_get_uri(window->view());
-  commands::CallContext context{window, shell};
+  commands::CallContext context{window, shell, withTexts ? &texts : nullptr};
   const auto result = bridge::route(*shell->settings_.dispatcher, shell->settings_.token, uri ? uri : "", message,
                                     context);
   if (result.ok) {
     const std::string json = result.value.dump(-1, ' ', false, commands::Json::error_handler_t::replace);
-    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), json.c_str());
+    JSCContext* js = jsc_value_get_context(value);
+    JSCValue* answer = withTexts ? arrayOf(js, json, result.texts) : jsc_value_new_string(js, json.c_str());
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
   } else {

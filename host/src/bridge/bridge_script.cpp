@@ -26,21 +26,41 @@ constexpr std::string_view kTemplate = R"JS((() => {
     return new Error(typeof reason === 'string' ? reason : String(reason));
   };
 
-  const invoke = (command, args) => {
-    if (typeof command !== 'string' || command === '') return Promise.reject(new Error('命令名必须是非空字符串'));
+  const envelope = (command, args) => {
+    if (typeof command !== 'string' || command === '') throw new Error('命令名必须是非空字符串');
     if (args !== undefined && (args === null || typeof args !== 'object' || Array.isArray(args)))
-      return Promise.reject(new Error('参数必须是对象'));
+      throw new Error('参数必须是对象');
     // The envelope is spelled out as text: an object holding the token would
     // reach a toJSON the page put on Object.prototype.
     let body;
     try {
       body = stringify(args === undefined ? {} : args);
     } catch (error) {
-      return Promise.reject(new Error('参数无法转成 JSON'));
+      throw new Error('参数无法转成 JSON');
     }
-    if (typeof body !== 'string') return Promise.reject(new Error('参数无法转成 JSON'));
-    const message = '{"token":' + stringify(token) + ',"command":' + stringify(command) + ',"args":' + body + '}';
+    if (typeof body !== 'string') throw new Error('参数无法转成 JSON');
+    return '{"token":' + stringify(token) + ',"command":' + stringify(command) + ',"args":' + body + '}';
+  };
+
+  const invoke = (command, args) => {
+    let message;
+    try { message = envelope(command, args); } catch (error) { return Promise.reject(error); }
     return post(message).then((reply) => parse(reply), (reason) => { throw toError(reason); });
+  };
+
+  // Long texts travel beside the envelope, not inside its JSON; the answer
+  // is { value, texts }.
+  const isArray = Array.isArray;
+  const invokeTexts = (command, args, texts) => {
+    let message;
+    try {
+      message = envelope(command, args);
+      if (!isArray(texts) || texts.some((t) => typeof t !== 'string')) throw new Error('texts 必须是字符串数组');
+    } catch (error) { return Promise.reject(error); }
+    return post([message, ...texts]).then((reply) => {
+      if (!isArray(reply) || typeof reply[0] !== 'string') throw new Error('宿主的回答不对');
+      return { value: parse(reply[0]), texts: reply.slice(1) };
+    }, (reason) => { throw toError(reason); });
   };
 
   const listen = (event, handler) => {
@@ -63,7 +83,7 @@ constexpr std::string_view kTemplate = R"JS((() => {
     enumerable: false, configurable: false, writable: false,
   });
   Object.defineProperty(window, 'carvelleHost', {
-    value: Object.freeze({ label, invoke, listen }),
+    value: Object.freeze({ label, invoke, invokeTexts, listen }),
     enumerable: true, configurable: false, writable: false,
   });
 })();

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace carvelle::platform {
 class Window;
@@ -20,6 +21,9 @@ struct CommandResult {
   bool ok = true;
   Json value;         // the result when ok
   std::string error;  // the text the page's promise rejects with otherwise
+  // Long texts answered beside the JSON value (to a call that sent texts),
+  // so that they need no JSON escaping on either side.
+  std::vector<std::string> texts;
 
   static CommandResult success(Json v = nullptr) { return {true, std::move(v), {}}; }
   static CommandResult failure(std::string text) { return {false, nullptr, std::move(text)}; }
@@ -30,6 +34,9 @@ struct CommandResult {
 struct CallContext {
   platform::Window* window = nullptr;
   platform::WindowRegistry* windows = nullptr;
+  // Texts the page sent beside its JSON arguments (see the bridge's
+  // invokeTexts), or null for a plain call; arguments refer to them by index.
+  const std::vector<std::string>* texts = nullptr;
 };
 
 using Handler = std::function<CommandResult(const Json& args, CallContext& context)>;

@@ -21,7 +21,10 @@ const Json& requirePairs(const Json& args, const char* name) {
   throw ArgumentError(std::string("参数 ") + name + " 的第 " + std::to_string(index + 1) + " 项不对");
 }
 
-std::vector<PageStoreChange> changesOf(const Json& list, const char* name, bool allowRemove) {
+// A value is a string, null (a removal, where allowed) or, in a call that
+// sent texts, the index of one of them.
+std::vector<PageStoreChange> changesOf(const Json& list, const char* name, bool allowRemove,
+                                       const std::vector<std::string>* texts) {
   std::vector<PageStoreChange> changes;
   changes.reserve(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -30,6 +33,9 @@ std::vector<PageStoreChange> changesOf(const Json& list, const char* name, bool 
     const auto& key = pair[0].get_ref<const std::string&>();
     if (pair[1].is_string()) {
       changes.push_back({key, std::string_view(pair[1].get_ref<const std::string&>())});
+    } else if (texts && pair[1].is_number_integer() && pair[1].get<std::int64_t>() >= 0 &&
+               pair[1].get<std::uint64_t>() < texts->size()) {
+      changes.push_back({key, std::string_view((*texts)[pair[1].get<std::size_t>()])});
     } else if (allowRemove && pair[1].is_null()) {
       changes.push_back({key, std::nullopt});
     } else {
@@ -95,18 +101,30 @@ store::PageStore* PageStoreService::store(std::string& error) {
 
 CommandTable PageStoreService::commands() {
   CommandTable table;
-  table["page_store_load"] = [this](const Json&, CallContext&) {
+  table["page_store_load"] = [this](const Json&, CallContext& context) {
     std::string error;
     auto* db = store(error);
     if (!db) return CommandResult::failure(error);
     auto snapshot = db->load();
+    if (context.texts) {
+      // Keys and values as texts beside the answer: key, value, key, value …
+      auto result = CommandResult::success(Json{{"entries", snapshot.entries.size()},
+                                                {"sequence", snapshot.sequence},
+                                                {"migrated", snapshot.migrated}});
+      result.texts.reserve(snapshot.entries.size() * 2);
+      for (auto& [key, value] : snapshot.entries) {
+        result.texts.push_back(std::move(key));
+        result.texts.push_back(std::move(value));
+      }
+      return result;
+    }
     Json entries = Json::array();
     for (auto& [key, value] : snapshot.entries) entries.push_back(Json::array({std::move(key), std::move(value)}));
     return CommandResult::success(
         Json{{"entries", std::move(entries)}, {"sequence", snapshot.sequence}, {"migrated", snapshot.migrated}});
   };
   table["page_store_apply"] = [this](const Json& args, CallContext& context) {
-    const auto changes = changesOf(requirePairs(args, "changes"), "changes", true);
+    const auto changes = changesOf(requirePairs(args, "changes"), "changes", true, context.texts);
     std::string error;
     auto* db = store(error);
     if (!db) return CommandResult::failure(error);
@@ -116,8 +134,8 @@ CommandTable PageStoreService::commands() {
     deliverChanges(context, *sequence, changes);
     return CommandResult::success(Json{{"sequence", *sequence}});
   };
-  table["page_store_migrate"] = [this](const Json& args, CallContext&) {
-    const auto changes = changesOf(requirePairs(args, "entries"), "entries", false);
+  table["page_store_migrate"] = [this](const Json& args, CallContext& context) {
+    const auto changes = changesOf(requirePairs(args, "entries"), "entries", false, context.texts);
     std::vector<std::pair<std::string_view, std::string_view>> entries;
     entries.reserve(changes.size());
     for (const auto& change : changes) entries.emplace_back(change.key, *change.value);

@@ -7,6 +7,8 @@
 export interface CarvelleHostBridge {
   readonly label: string;
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  /** Long texts travel beside the JSON arguments; the host may answer texts the same way. */
+  invokeTexts?(command: string, args: Record<string, unknown>, texts: string[]): Promise<{ value: unknown; texts: string[] }>;
   listen(event: string, handler: (payload: unknown) => void): () => void;
 }
 
@@ -58,6 +60,45 @@ export async function invokeHost<T = unknown>(command: string, args?: Record<str
   } catch (reason) {
     throw asError(reason);
   }
+}
+
+/**
+ * Runs a host command that takes or answers long texts beside its JSON (the
+ * page store): they are neither escaped nor parsed on the way.
+ */
+export async function invokeHostTexts<T = unknown>(
+  command: string,
+  args: Record<string, unknown>,
+  texts: string[],
+): Promise<{ value: T; texts: string[] }> {
+  const host = bridge();
+  if (!host) throw new Error(HOST_UNAVAILABLE_MESSAGE);
+  if (typeof host.invokeTexts !== 'function') throw new Error('宿主不支持这个调用：' + command);
+  try {
+    const answer = await host.invokeTexts(command, args, texts);
+    return { value: answer.value as T, texts: Array.isArray(answer.texts) ? answer.texts : [] };
+  } catch (reason) {
+    throw asError(reason);
+  }
+}
+
+/** A page's named event ("carvelle-…") to every window, or to the window `target`. */
+export function emitAppEvent(event: string, payload?: unknown, target?: string): Promise<void> {
+  return call('app_event_emit', { event, payload: payload ?? null, ...(target === undefined ? {} : { target }) });
+}
+
+/** An application event with the label of the window that sent it (checked by the host). */
+export interface AppEvent<T = unknown> {
+  source: string;
+  payload: T;
+}
+
+/** Listens to a page's named event from any window; the handler learns the sender. */
+export function onAppEvent<T = unknown>(event: string, handler: (payload: T, source: string) => void): () => void {
+  return onHostEvent<AppEvent<T>>(event, (message) => {
+    if (!message || typeof message !== 'object' || typeof message.source !== 'string') return;
+    handler(message.payload, message.source);
+  });
 }
 
 /** Subscribes to a host event; returns the unsubscribe function (a no-op without the host). */

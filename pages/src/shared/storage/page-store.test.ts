@@ -49,6 +49,16 @@ function fakeHost(options: { entries?: StoredPair[]; migrated?: boolean; main?: 
           throw new Error(`unexpected ${command}`);
       }
     },
+    invokeTexts: async (command, args, texts) => {
+      const resolved = (pairs: [string, number | null][]) => pairs.map(([k, i]) => [k, i === null ? null : texts[i]]);
+      if (command === 'page_store_load') {
+        const value = (await deps.invoke(command)) as { entries: StoredPair[]; sequence: number; migrated: boolean };
+        return { value: { ...value, entries: value.entries.length }, texts: value.entries.flat() };
+      }
+      const key = command === 'page_store_migrate' ? 'entries' : 'changes';
+      const value = await deps.invoke(command, { [key]: resolved((args as Record<string, [string, number | null][]>)[key]) });
+      return { value, texts: [] };
+    },
     listen: (handler) => {
       listener = handler;
       return () => { listener = null; };

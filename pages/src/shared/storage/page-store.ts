@@ -2,7 +2,7 @@
 // every entry, copies the engine's Web Storage over on the first start,
 // installs the in-memory Storage and keeps it in step with the other windows.
 // Without the host (a plain browser) the engine's Web Storage stays in use.
-import { hasHost, hostWindowLabel, invokeHost, onHostEvent } from '../host';
+import { hasHost, hostWindowLabel, invokeHost, invokeHostTexts, onHostEvent } from '../host';
 import { showToast } from '../ui/toast';
 import { configureStorage } from './index';
 import {
@@ -58,6 +58,8 @@ export interface PageStoreDeps {
   /** "main" may migrate; other windows only use a store main has migrated. */
   isMainWindow(): boolean;
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  /** The same commands with long texts beside the JSON. */
+  invokeTexts(command: string, args: Record<string, unknown>, texts: string[]): Promise<{ value: unknown; texts: string[] }>;
   listen(handler: (message: PageStoreChanges) => void): () => void;
   webStorage(): Storage | null;
   toast(message: string, tone: 'success' | 'danger'): void;
@@ -70,6 +72,7 @@ const defaultDeps: PageStoreDeps = {
   available: () => hasHost(),
   isMainWindow: () => hostWindowLabel() === 'main',
   invoke: (command, args) => invokeHost(command, args),
+  invokeTexts: (command, args, texts) => invokeHostTexts(command, args, texts),
   listen: (handler) => onHostEvent<PageStoreChanges>(PAGE_STORE_CHANGED_EVENT, handler),
   webStorage: () => {
     try {
@@ -91,14 +94,26 @@ function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-function asSnapshot(value: unknown): PageStoreSnapshot {
-  const v = value as Partial<PageStoreSnapshot> | null;
-  if (!v || !Array.isArray(v.entries) || typeof v.sequence !== 'number')
+/** The database's content, its keys and values coming as texts: key, value, key, value … */
+async function loadSnapshot(deps: PageStoreDeps): Promise<PageStoreSnapshot> {
+  const { value, texts } = await deps.invokeTexts('page_store_load', {}, []);
+  const v = value as { entries?: unknown; sequence?: unknown; migrated?: unknown } | null;
+  if (!v || typeof v.sequence !== 'number' || v.entries !== texts.length / 2 || texts.length % 2 !== 0)
     throw new Error('宿主返回的结果不对：page_store_load');
-  const entries = v.entries.filter(
-    (pair): pair is StoredPair => Array.isArray(pair) && typeof pair[0] === 'string' && typeof pair[1] === 'string',
-  );
+  const entries: StoredPair[] = [];
+  for (let i = 0; i < texts.length; i += 2) entries.push([texts[i], texts[i + 1]]);
   return { entries, sequence: v.sequence, migrated: v.migrated === true };
+}
+
+/** Changes as the host takes them: each value the index of a text, or null. */
+function splitTexts(pairs: readonly (readonly [string, string | null])[]): { changes: [string, number | null][]; texts: string[] } {
+  const texts: string[] = [];
+  const changes = pairs.map(([key, value]): [string, number | null] => {
+    if (value === null) return [key, null];
+    texts.push(value);
+    return [key, texts.length - 1];
+  });
+  return { changes, texts };
 }
 
 function webEntries(storage: Storage): StoredPair[] {
@@ -133,8 +148,9 @@ async function migrate(deps: PageStoreDeps, web: Storage | null): Promise<PageSt
     if (k !== key || v !== value) console.warn('[storage] 迁移时替换了无效字符', key);
     return [k, v];
   });
-  await deps.invoke('page_store_migrate', { entries: source });
-  const copy = asSnapshot(await deps.invoke('page_store_load'));
+  const { changes, texts } = splitTexts(source);
+  await deps.invokeTexts('page_store_migrate', { entries: changes }, texts);
+  const copy = await loadSnapshot(deps);
   const expected = new Map(source);
   const same =
     copy.entries.length === expected.size && copy.entries.every(([key, value]) => expected.get(key) === value);
@@ -173,7 +189,7 @@ export async function preparePageStore(deps: PageStoreDeps = defaultDeps): Promi
   });
   let snapshot: PageStoreSnapshot;
   try {
-    snapshot = asSnapshot(await deps.invoke('page_store_load'));
+    snapshot = await loadSnapshot(deps);
   } catch (error) {
     stopListening();
     console.warn('[storage] 本机数据库打不开', error);
@@ -197,9 +213,10 @@ export async function preparePageStore(deps: PageStoreDeps = defaultDeps): Promi
   const hint = FIRST_PAINT_KEYS.includes.bind(FIRST_PAINT_KEYS);
   storage = new HostBackedStorage(snapshot, {
     transport: {
-      apply: async (changes: ChangePair[]) => {
-        const result = (await deps.invoke('page_store_apply', { changes })) as { sequence?: unknown } | null;
-        return { sequence: Number(result?.sequence) };
+      apply: async (pairs: ChangePair[]) => {
+        const { changes, texts } = splitTexts(pairs);
+        const { value } = await deps.invokeTexts('page_store_apply', { changes }, texts);
+        return { sequence: Number((value as { sequence?: unknown } | null)?.sequence) };
       },
     },
     onFailure: (error) => {
