@@ -131,7 +131,7 @@ describe('the grid', () => {
     setDataLookups(buildLookups(EMPTY_STARTUP_DATASETS));
   });
 
-  it('opens the trainer-ID modal on a double click, on Enter and from the ID button, but not from the favourite button', () => {
+  it('opens the trainer-ID modal on a double click, on Enter and from the ID button, but not from the favourite button', async () => {
     start({ [`${GAME_ID_STORAGE_KEY}:${UID}`]: JSON.stringify({ 剑: { ids: [save('000123')], defaultId: '000123' } }) });
     const open = (): string | null => ($('#trainerIdModal').hidden ? null : $('#trainerIdModal h3').textContent);
     findGameCard('剑')!.querySelector('.home-game-fav')!.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
@@ -152,6 +152,9 @@ describe('the grid', () => {
     $('[data-tid-action="add"]').click();
     expect(findGameCard('宝可梦GO')!.querySelector('.home-game-id')!.textContent).toContain('HOME ID');
     expect(findGameCard('宝可梦HOME')!.querySelector('.home-game-stamp')).toBeNull();
+    closeTrainerIdModal();
+    await Promise.resolve();
+    expect(document.activeElement).toBe(findGameCard('宝可梦GO'));
   });
 
   it('offers 编辑训练家 ID on every game card and 喜欢 only on registered ones', () => {

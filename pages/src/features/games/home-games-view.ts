@@ -238,6 +238,29 @@ export function findGameCard(title: string, root: ParentNode = document): HTMLEl
 /** Opens the trainer-ID modal for a title (GO opens HOME) and redraws on every change. */
 export function openSavesOf(title: string): void {
   openTrainerIdModal(title, rerenderGames);
+  returnFocusOnClose(title);
+}
+
+let focusAfterModal = '';
+let modalObserver: MutationObserver | null = null;
+
+/**
+ * The modal gives the focus back to the card it was opened from, but a change
+ * in the modal redraws the grid: hand it to the new card of that title.
+ */
+function returnFocusOnClose(title: string): void {
+  const modal = document.getElementById('trainerIdModal');
+  if (!modal || typeof MutationObserver === 'undefined') return;
+  focusAfterModal = title;
+  modalObserver?.disconnect();
+  modalObserver = new MutationObserver(() => {
+    if (!modal.hidden) return;
+    modalObserver?.disconnect();
+    modalObserver = null;
+    const focused = document.activeElement;
+    if (!focused || focused === document.body) findGameCard(focusAfterModal)?.focus({ preventScroll: true });
+  });
+  modalObserver.observe(modal, { attributes: true, attributeFilter: ['hidden'] });
 }
 
 function changeFilters(change: (filters: GamesFilters) => void): void {
