@@ -83,6 +83,16 @@ describe('the games view in the real window', () => {
     await closeModal(app);
   });
 
+  it('says under the ID field when a 7-digit ID is cut to 6', async () => {
+    await click(app, `${card('朱')} [data-games-ids]`);
+    await waitFor('the trainer-ID modal', () => js(app, `return !!document.getElementById('trainerIdInput')`));
+    await type(app, '#trainerIdInput', '1234567');
+    const field = await js(app, `const i = document.getElementById('trainerIdInput'); const n = i.nextElementSibling;
+      return { value: i.value, note: n && !n.hidden && n.getClientRects().length > 0 ? n.textContent : null }`);
+    assert.deepEqual(field, { value: '123456', note: '最多 6 位数字，多出的已去掉' });
+    await closeModal(app);
+  });
+
   it('opens the modal from the card menu, and a HOME save registers GO too', async () => {
     await js(app, `const c = document.querySelector(arguments[0]); c.scrollIntoView({ block: 'center' });
       const r = c.getBoundingClientRect();
@@ -121,6 +131,18 @@ describe('the games view in the real window', () => {
     await waitFor('the highlighted card', async () => (await cardState(app, '剑'))?.highlighted);
     assert.equal(await js(app, `return document.querySelector('#gamesFilters [data-games-platform=""]').getAttribute('aria-pressed')`), 'true');
     await shot(app, 'games-revealed');
+  });
+
+  it('shows the editor\'s obtained date as YYYY-MM-DD whatever the locale', async () => {
+    await openView(app, 'custom', 'customContent');
+    await click(app, '#customContent [data-cc-action="new"]');
+    await waitFor('the editor', () => js(app, `return !!document.getElementById('customEditorDate')`));
+    const field = await js(app, `const i = document.getElementById('customEditorDate'); return { type: i.type, value: i.value }`);
+    assert.equal(field.type, 'text');
+    assert.match(field.value, /^\d{4}-\d{2}-\d{2}$/);
+    await shot(app, 'editor-date');
+    await click(app, '#closeDrawer');
+    await openGames(app);
   });
 
   it('keeps the sort and show-all across a restart; counts 盾 扩展票 under 盾; shows a markup label as text', async () => {
