@@ -89,6 +89,15 @@ describe('stored preferences', () => {
 });
 
 describe('the grid', () => {
+  it('keeps the focus on the chip, switch or select that was used', () => {
+    start({});
+    for (const selector of ['[data-games-platform="NDS"]', '[data-games-show-all]', '[data-games-reset]']) {
+      $(selector).focus();
+      $(selector).click();
+      expect(document.activeElement).toBe($(selector));
+    }
+  });
+
   it('shows the empty states', () => {
     start({ [`${HOME_GAMES_SHOW_ALL_KEY}:${UID}`]: '0' });
     expect($('.home-games-empty').textContent).toBe(EMPTY_TEXT);

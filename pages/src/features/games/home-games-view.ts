@@ -129,7 +129,7 @@ function filtersHtml(model: GamesModel): string {
     ${section('作品筛选', stepper, hideTitles)}
     ${section('世代', `<div class="chip-grid">${generations}</div>`)}
     ${section('显示', showAll)}
-    <button type="button" class="home-games-reset" data-games-reset${anyFilterActive(f) ? '' : ' disabled'}>重置筛选</button>`;
+    <button type="button" class="home-games-reset${anyFilterActive(f) ? ' is-active' : ''}" data-games-reset>重置筛选</button>`;
 }
 
 function stripHtml(model: GamesModel): string {
@@ -207,18 +207,33 @@ function gridHtml(model: GamesModel): string {
 
 let lastSection: HTMLElement | null = null;
 
-/** Draws the filter bar, the strip and the grid. */
+/** The control of ours that has the focus, as a selector that finds it again after a redraw. */
+function focusedControl(root: HTMLElement | null): string {
+  const el = document.activeElement;
+  if (!root || !el || !root.contains(el)) return '';
+  const attr = el.getAttributeNames().find((name) => name.startsWith('data-games-'));
+  if (!attr) return '';
+  return `[${attr}="${(el.getAttribute(attr) ?? '').replace(/["\\]/g, '\\$&')}"]`;
+}
+
+function redraw(root: HTMLElement | null, html: string): void {
+  if (!root) return;
+  const focus = focusedControl(root);
+  root.innerHTML = html;
+  if (focus) root.querySelector<HTMLElement>(focus)?.focus({ preventScroll: true });
+}
+
+/** Draws the filter bar, the strip and the grid; the focus stays on the control or card that had it. */
 export function renderGames(section: HTMLElement): void {
   lastSection = section;
   const model = buildGamesModel();
   const filters = document.getElementById('gamesFilters');
+  redraw(filters, filtersHtml(model));
   if (filters) {
-    filters.innerHTML = filtersHtml(model);
     bindFilterFolds(filters);
     bindFilterEvents(filters);
   }
-  const head = section.querySelector<HTMLElement>('[data-list-head]');
-  if (head) head.innerHTML = stripHtml(model);
+  redraw(section.querySelector<HTMLElement>('[data-list-head]'), stripHtml(model));
   const body = section.querySelector<HTMLElement>('[data-view-body]') ?? section;
   const focused = (document.activeElement as HTMLElement | null)?.closest?.<HTMLElement>(`.${GAME_CARD_CLASS}`)?.dataset.gameTitle;
   body.innerHTML = gridHtml(model);
