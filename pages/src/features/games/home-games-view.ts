@@ -150,7 +150,8 @@ function statHtml(label: string, value: number, suffix: string): string {
   return `<div class="home-game-stat${stat.dim ? ' is-dim' : ''}"${tip}><span class="home-game-stat-label">${label}</span><span class="home-game-stat-value">${stat.text}${plus}${unit}</span></div>`;
 }
 
-function coverOf(title: string): string {
+/** The cover picture of a title from the covers dataset, '' when it has none. */
+export function coverOf(title: string): string {
   if (!isDataLoaded()) return '';
   const cover = getDataLookups().coverByWork.get(title);
   return cover ? safeImageAddress(cover.local) : '';

@@ -8,13 +8,11 @@ import { registerCardMenuEntries, type CardMenuEntry } from '../../app/card-menu
 import type { SearchItem } from '../../app/quick-nav/search';
 import { onDataChanged } from '../../shared/storage';
 import { gameShortLabel } from '../../shared/rules';
-import { getDataLookups, isDataLoaded } from '../../shared/data/lookups';
-import { safeImageAddress } from '../../shared/data/paths';
 import { showToast } from '../../shared/ui/toast';
 import {
   FAVORITES_CHANGED_EVENT, FAVORITES_WRITE_FAILED, isFavorite, loadGameSaves, onGameSavesChanged, toggleFavorite,
 } from '../custom-cards';
-import { GAME_CARD_CLASS, openSavesOf, renderGames, rerenderGames } from './home-games-view';
+import { GAME_CARD_CLASS, coverOf, openSavesOf, renderGames, rerenderGames } from './home-games-view';
 import { revealGameTitle } from './reveal';
 import { generationBadge, platformBadge, registeredTitles, type SavesByTitle } from './titles';
 
@@ -24,12 +22,6 @@ export { renderGames, findGameCard, openSavesOf } from './home-games-view';
 registerView('games', { refresh: renderGames });
 
 // ---- global search: the owned games ---------------------------------------------
-
-function coverOf(title: string): string {
-  if (!isDataLoaded()) return '';
-  const cover = getDataLookups().coverByWork.get(title);
-  return cover ? safeImageAddress(cover.local) : '';
-}
 
 export function ownedGameSearchItems(): SearchItem[] {
   return registeredTitles(loadGameSaves() as SavesByTitle).map((title) => {
