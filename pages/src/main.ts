@@ -2,6 +2,7 @@
 // tools and start-up tasks when imported; then the shell starts.
 import './features/trainer-profile/index';
 import './features/custom-cards/index';
+import './features/games/index';
 import './features/counter/index';
 import './features/tools/index';
 import './features/shiny-odds/index';

@@ -29,7 +29,7 @@ interface ViewLayout {
 const VIEW_LAYOUT: Record<ViewName, ViewLayout> = {
   home: { filters: 'homeFilters', content: 'homeContent', eyebrow: 'HOME', label: '首页', emptyHint: '还没有首页内容' },
   tools: { filters: 'toolsFilters', content: 'homeContent', eyebrow: 'TOOLS', label: '功能', emptyHint: '还没有可用的功能' },
-  games: { filters: 'gamesFilters', content: 'gamesContent', eyebrow: 'GAMES', label: '游戏', emptyHint: '还没有登记游戏' },
+  games: { filters: 'gamesFilters', content: 'gamesContent', eyebrow: 'MY GAMES', label: '游戏', emptyHint: '还没有登记游戏' },
   counter: { filters: 'counterFilters', content: 'counterContent', eyebrow: 'COUNTER', label: '计数', emptyHint: '还没有计数卡' },
   pokedex: { filters: 'pokedexFilters', content: 'pokedexContent', eyebrow: 'POKÉDEX', label: '图鉴', emptyHint: '还没有图鉴资料' },
   balls: { filters: 'ballFilters', content: 'ballContent', eyebrow: 'BALLS', label: '球种', emptyHint: '还没有球种资料' },

@@ -1,4 +1,5 @@
 // Global search rules: name normalisation, scoring and grouping. DOM-free.
+import { monthDay } from '../../shared/dates';
 
 export type SearchGroup = 'mine' | 'pokemon' | 'items' | 'moves' | 'events' | 'tools';
 
@@ -100,6 +101,5 @@ export function relativeTime(at: number, now: number): string {
   if (diff < 60 * minute) return `${Math.floor(diff / minute)} 分钟前`;
   if (diff < 24 * 60 * minute) return `${Math.floor(diff / (60 * minute))} 小时前`;
   if (diff < 30 * 24 * 60 * minute) return `${Math.floor(diff / (24 * 60 * minute))} 天前`;
-  const date = new Date(at);
-  return `${date.getMonth() + 1}/${date.getDate()}`;
+  return monthDay(new Date(at));
 }

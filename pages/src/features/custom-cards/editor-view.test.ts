@@ -5,7 +5,8 @@ import { CUSTOM_DRAFT_STORAGE_KEY, GAME_ID_STORAGE_KEY, configureStorage, setSto
 import { resetToastsForTests } from '../../shared/ui/toast';
 import { setCardData } from './card-data';
 import { DATA, ballKeyOf } from './fixtures/datasets';
-import { openCardEditor } from './editor-view';
+import { DATE_NOT_READ, openCardEditor } from './editor-view';
+import { isoDate } from '../../shared/dates';
 import { deleteCardWithConfirm } from './actions';
 import { allCards, configureCardStore, loadCards, readTrash, resetCardStore } from './store';
 import { resetGameSaves } from './game-saves';
@@ -44,6 +45,42 @@ beforeEach(() => {
   resetCardStore();
   loadCards();
   configureCardStore({ now: () => 1_700_000_000_000, random: () => 0.25 });
+});
+
+describe('the date field', () => {
+  const today = isoDate(new Date(1_700_000_000_000));
+  const date = (): HTMLInputElement => $('#customEditorDate') as HTMLInputElement;
+  const typeDate = (value: string): void => {
+    date().value = value;
+    date().dispatchEvent(new Event('change', { bubbles: true }));
+  };
+
+  it('is a text field in YYYY-MM-DD, not the engine\'s locale date input', () => {
+    openCardEditor({ versionKey: 'sv' });
+    expect(date().type).toBe('text');
+    expect(date().value).toBe(today);
+    expect(date().placeholder).toBe('YYYY-MM-DD');
+  });
+
+  it.each([
+    ['2026/1/5', '2026-01-05', ''],
+    ['2026年12月31日', '2026-12-31', ''],
+    ['12/31/2026', null, DATE_NOT_READ],
+    ['2026-02-30', null, DATE_NOT_READ],
+  ])('"%s" becomes %s (null: today\'s date stays)', (typed, shown, note) => {
+    openCardEditor({ versionKey: 'sv' });
+    typeDate(typed);
+    expect(date().value).toBe(shown ?? today);
+    expect(document.querySelector('.ce-date-note')?.textContent ?? '').toBe(note);
+  });
+
+  it('drops the note once a date is read', () => {
+    openCardEditor({ versionKey: 'sv' });
+    typeDate('soon');
+    typeDate('2026-03-01');
+    expect(document.querySelector('.ce-date-note')).toBeNull();
+    expect(date().value).toBe('2026-03-01');
+  });
 });
 
 describe('the editor drawer', () => {

@@ -11,6 +11,7 @@ import {
 } from '../../shared/rules';
 import { safeImageAddress } from '../../shared/data/paths';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { parseDateText } from '../../shared/dates';
 import { showToast } from '../../shared/ui/toast';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { closeDetailDrawer, onDrawerClose } from '../../app/views';
@@ -55,8 +56,12 @@ interface Session {
   ribbonGen: number;
   ribbonGroup: string;
   ribbonQuery: string;
+  /** What the date field did with a date it could not read ('' for nothing). */
+  dateNote: string;
   busy: boolean;
 }
+
+export const DATE_NOT_READ = '日期要写成 YYYY-MM-DD，已换回原来的日期';
 
 let session: Session | null = null;
 let unbind: (() => void) | null = null;
@@ -100,7 +105,7 @@ export function openCardEditor(options: OpenEditorOptions = {}): void {
   recompute(state);
   session = {
     state, options, speciesQuery: '', speciesLimit: SPECIES_LIMIT_STEP, speciesOpen: false, gameQuery: '', eventQuery: '',
-    ribbonGen: 0, ribbonGroup: defaultRibbonGroup(cardVersion(options.versionKey)?.key ?? '', state.draft.work), ribbonQuery: '', busy: false,
+    ribbonGen: 0, ribbonGroup: defaultRibbonGroup(cardVersion(options.versionKey)?.key ?? '', state.draft.work), ribbonQuery: '', dateNote: '', busy: false,
   };
   const drawer = document.getElementById('detailDrawer');
   const backdrop = document.getElementById('drawerBackdrop');
@@ -261,7 +266,7 @@ function renderGender(s: Session): string {
 function renderDate(s: Session): string {
   const d = s.state.draft;
   const none = d.obtainedDateMode === 'none';
-  return field('获得时间', `<select id="customEditorDateMode">${option('none', '无', none)}${option('custom', '自定义', !none)}</select><input id="customEditorDate" type="date" value="${escapeAttr(d.obtainedDate)}"${none ? ' disabled' : ''}>`);
+  return field('获得时间', `<select id="customEditorDateMode">${option('none', '无', none)}${option('custom', '自定义', !none)}</select><input id="customEditorDate" type="text" inputmode="numeric" autocomplete="off" placeholder="YYYY-MM-DD" value="${escapeAttr(d.obtainedDate)}"${none ? ' disabled' : ''}>${s.dateNote ? `<small class="ce-hint ce-date-note" role="status">${escapeHtml(s.dateNote)}</small>` : ''}`);
 }
 
 function shinyIcon(work: string): string {
@@ -450,7 +455,13 @@ function onChange(event: Event): void {
       d.obtainedDateMode = value === 'none' ? 'none' : 'custom';
       if (d.obtainedDateMode === 'custom' && !d.obtainedDate) d.obtainedDate = localDateText(new Date(nowMs()));
       break;
-    case 'customEditorDate': d.obtainedDate = value; break;
+    case 'customEditorDate': {
+      // A text field, not the engine's date input, which writes the date in the machine's locale.
+      const parsed = parseDateText(value);
+      if (parsed) d.obtainedDate = parsed;
+      s.dateNote = parsed ? '' : DATE_NOT_READ;
+      break;
+    }
     case 'customEditorShiny': d.shiny = value; recompute(s.state); break;
     case 'customEditorSizeMark': d.sizeMark = value; break;
     case 'customEditorInnateMark': d.innateMark = value; recompute(s.state); break;

@@ -5,6 +5,7 @@
 import { cardDisplayName, cardIdentity, gameColor, type EditCard } from '../../shared/rules';
 import { safeImageAddress } from '../../shared/data/paths';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { monthDayTime } from '../../shared/dates';
 import { showToast } from '../../shared/ui/toast';
 import { cardBallName } from './normalize';
 import { isFavorite } from './favorites';
@@ -35,9 +36,7 @@ function cardHtml(card: EditCard): string {
 
 function trashRow(entry: TrashEntry, selecting: boolean, selected: boolean): string {
   const item = entry.item;
-  const d = new Date(entry.deletedAt);
-  const p = (n: number): string => String(n).padStart(2, '0');
-  const when = `${d.getMonth() + 1}-${p(d.getDate())} ${p(d.getHours())}:${p(d.getMinutes())}`;
+  const when = monthDayTime(new Date(entry.deletedAt));
   const image = safeImageAddress(item.iconImage);
   const line = [item.work || '未选作品', item.shiny === 'shiny' ? '闪光' : '', item.obtainedDate ? `获得 ${item.obtainedDate}` : ''].filter(Boolean).join(' · ');
   const check = selecting ? `<input type="checkbox" class="cc-trash-check" data-trash-action="toggle"${selected ? ' checked' : ''} aria-label="选择">` : '';

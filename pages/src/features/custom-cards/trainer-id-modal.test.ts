@@ -82,6 +82,38 @@ describe('the trainer-ID modal', () => {
   });
 });
 
+describe('the trainer ID field says what it removed', () => {
+  const note = (): HTMLElement => $<HTMLInputElement>('#trainerIdInput').nextElementSibling as HTMLElement;
+  it.each([
+    { game: '朱', typed: '1234567', value: '123456', note: '最多 6 位数字，多出的已去掉' },
+    { game: '红宝石', typed: '123456', value: '12345', note: '最多 5 位数字，多出的已去掉' },
+    { game: '朱', typed: '#12 34', value: '1234', note: '只能填数字，其他字符已去掉' },
+    { game: '朱', typed: '123456', value: '123456', note: '' },
+  ])('$game: "$typed" becomes "$value"', ({ game, typed, value, note: text }) => {
+    openTrainerIdModal(game);
+    type('#trainerIdInput', typed);
+    expect($<HTMLInputElement>('#trainerIdInput').value).toBe(value);
+    expect($<HTMLInputElement>('#trainerIdInput').hasAttribute('maxlength')).toBe(false);
+    expect(note().hidden).toBe(!text);
+    expect(note().textContent).toBe(text);
+  });
+
+  it('clears the line once the field keeps what is typed, and says the same in the edit form', () => {
+    openTrainerIdModal('朱');
+    type('#trainerIdInput', '1234567');
+    type('#trainerIdInput', '12345');
+    expect(note().hidden).toBe(true);
+    type('#trainerIdInput', '123');
+    type('#trainerIdLabel', 'Ash');
+    $('[data-tid-action="add"]').click();
+    $('[data-tid-action="edit"]').click();
+    type('[data-edit="000123"] [data-field="id"]', '9876543');
+    const edit = $<HTMLInputElement>('[data-edit="000123"] [data-field="id"]');
+    expect(edit.value).toBe('987654');
+    expect((edit.nextElementSibling as HTMLElement).textContent).toBe('最多 6 位数字，多出的已去掉');
+  });
+});
+
 describe('closing the modal', () => {
   it('Escape closes the modal and marks the key as handled so the drawer stays open', () => {
     openTrainerIdModal('朱');

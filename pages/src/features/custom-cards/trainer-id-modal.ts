@@ -103,7 +103,7 @@ function renderRow(game: string, save: GameSave, def: string): string {
     ? `<div class="tid-edit" data-edit="${escapeAttr(save.id)}">
         ${locked ? `<p class="tid-hint">已绑定 ${count} 张编辑卡：现在只能改游戏时间。</p>` : ''}
         <select data-field="language"${locked ? ' disabled' : ''}>${languageOptions(game, save.language)}</select>
-        <input data-field="id" inputmode="numeric" value="${escapeAttr(save.id)}"${locked ? ' disabled' : ''} maxlength="${trainerIdWidth(game)}">
+        <input data-field="id" inputmode="numeric" value="${escapeAttr(save.id)}"${locked ? ' disabled' : ''}>${FIELD_NOTE}
         <input data-field="label" value="${escapeAttr(save.label)}" placeholder="${escapeAttr(place.placeholder)}"${locked ? ' disabled' : ''}>
         <input data-field="hours" inputmode="numeric" value="${save.hours}" maxlength="5">
         <button type="button" class="tid-small" data-tid-action="save-edit" data-id="${escapeAttr(save.id)}">保存</button>
@@ -136,7 +136,7 @@ function render(): void {
       <button type="button" class="modal-close" data-tid-action="close" aria-label="关闭">×</button></header>
     <div class="tid-add">
       <label>语言<select id="trainerIdLanguage">${languageOptions(game, '')}</select></label>
-      <label>训练家 ID<input id="trainerIdInput" inputmode="numeric" placeholder="${width} 位数字" maxlength="${width}"></label>
+      <label>训练家 ID<input id="trainerIdInput" inputmode="numeric" placeholder="${width} 位数字">${FIELD_NOTE}</label>
       <label>名称<input id="trainerIdLabel" placeholder="${escapeAttr(place.placeholder)}"${place.title ? ` title="${escapeAttr(place.title)}"` : ''}></label>
       <label>时间(h)<input id="trainerIdHours" inputmode="numeric" maxlength="5"></label>
       <button type="button" class="tid-add-btn" data-tid-action="add">＋ 添加</button></div>
@@ -154,12 +154,34 @@ function changed(): void {
   }
 }
 
+/** The one line under a field that says what it removed from what was typed. */
+const FIELD_NOTE = '<small class="tid-note" role="status" hidden></small>';
+
+/** What the ID field removed from a typed text, or '' when it kept all of it. */
+export function trainerIdCutNote(typed: string, width: number): string {
+  const digits = typed.replace(/\D/g, '');
+  if (digits.length > width) return `最多 ${width} 位数字，多出的已去掉`;
+  if (digits.length !== typed.length) return '只能填数字，其他字符已去掉';
+  return '';
+}
+
+function showFieldNote(input: HTMLElement, text: string): void {
+  const note = input.nextElementSibling;
+  if (!(note instanceof HTMLElement) || !note.classList.contains('tid-note')) return;
+  note.textContent = text;
+  note.hidden = !text;
+}
+
 function onInput(event: Event): void {
   const state = modal;
   const input = event.target as HTMLInputElement;
   if (!state) return;
   const width = trainerIdWidth(state.game);
-  if (input.id === 'trainerIdInput' || input.dataset.field === 'id') input.value = input.value.replace(/\D/g, '').slice(0, width);
+  if (input.id === 'trainerIdInput' || input.dataset.field === 'id') {
+    const typed = input.value;
+    input.value = typed.replace(/\D/g, '').slice(0, width);
+    showFieldNote(input, trainerIdCutNote(typed, width));
+  }
   if (input.id === 'trainerIdHours' || input.dataset.field === 'hours') {
     const digits = input.value.replace(/\D/g, '').slice(0, 5);
     input.value = digits && Number(digits) > SAVE_HOURS_MAX ? String(SAVE_HOURS_MAX) : digits;

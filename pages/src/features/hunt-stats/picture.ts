@@ -1,5 +1,6 @@
 // The "战绩图": a 1080 × 1350 PNG of one counter hunt, to copy or save.
 
+import { isoDate } from '../../shared/dates';
 import { huntLuck } from '../shiny-odds/engine';
 import { formatHuntDuration, formatMultiple, formatThousands } from '../counter-board/format';
 import { huntPictureFileName, type Hunt } from './stats';
@@ -11,9 +12,7 @@ export const PICTURE_FAILED = '生成图片失败，请重试';
 const LUCK_COLOURS = { lucky: '#3fbf6f', normal: '#e0a526', unlucky: '#e0524a' } as const;
 
 function dateText(at: number | null): string {
-  if (at === null) return '';
-  const d = new Date(at);
-  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  return at === null ? '' : isoDate(new Date(at));
 }
 
 function loadImage(src: string): Promise<HTMLImageElement | null> {

@@ -2,6 +2,7 @@
 // the newest hunts and the record picture dialog.
 
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { isoDate } from '../../shared/dates';
 import { showToast } from '../../shared/ui/toast';
 import { COLLECTION_GOAL_HISTORY_STORAGE_KEY, readJson } from '../../shared/storage';
 import { counterCardOdds } from '../shiny-odds/engine';
@@ -61,9 +62,7 @@ function chartSvg(hunts: readonly Hunt[]): string {
 }
 
 function dateText(at: number | null): string {
-  if (at === null) return '';
-  const d = new Date(at);
-  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  return at === null ? '' : isoDate(new Date(at));
 }
 
 function huntTile(h: Hunt, index: number): string {

@@ -1,6 +1,8 @@
 // The edit-card record and its record-level rules: the incomplete test, the
 // card name used in messages, the note clean-up.
 
+import { isoDate } from '../dates';
+
 export interface EditCard {
   id: string;
   createdAt: string | number;
@@ -123,6 +125,5 @@ export function newCardId(nowMs: number, random: () => number = Math.random, ind
 
 /** Today's local date as YYYY-MM-DD. */
 export function localDateText(now: Date): string {
-  const p = (n: number): string => String(n).padStart(2, '0');
-  return `${now.getFullYear()}-${p(now.getMonth() + 1)}-${p(now.getDate())}`;
+  return isoDate(now);
 }
