@@ -13,6 +13,7 @@ DEBIAN_PACKAGES=(
   libbrotli-dev libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev libx11-dev
   xvfb xauth openbox xdotool x11-utils webkit2gtk-driver
   fonts-noto-cjk fonts-unifont
+  librsvg2-bin icoutils dpkg-dev file fakeroot appstream desktop-file-utils lintian
 )
 # Node.js may come from another apt source that already bundles npm.
 command -v node >/dev/null 2>&1 || DEBIAN_PACKAGES+=(nodejs)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: page and tool unit tests, the host's
-# unit tests, then the browser tests against the real binary.
+# unit tests, the Debian package, then the browser tests against the real binary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
@@ -16,6 +16,9 @@ echo "== 构建宿主 =="
 
 echo "== 宿主单元测试 =="
 ctest --test-dir build/host --output-on-failure -j "$(nproc)"
+
+echo "== 安装包检查 =="
+./tests/package/run.sh
 
 echo "== 浏览器测试 =="
 ./tests/browser/run.sh

@@ -12,6 +12,7 @@ import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, write
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import * as esbuild from 'esbuild';
+import { projectVersion } from './project-version.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const PAGES = join(ROOT, 'pages');
@@ -53,6 +54,18 @@ function cleanOutput(out) {
   mkdirSync(join(out, 'assets'), { recursive: true });
 }
 
+/**
+ * The values the sources read as globals: the release version (from the root
+ * CMakeLists.txt, as the host and the package have it) and build-settings.json.
+ */
+export function bundleDefines(root = ROOT) {
+  const settings = JSON.parse(readFileSync(join(root, 'build-settings.json'), 'utf8'));
+  return {
+    __CARVELLE_VERSION__: JSON.stringify(projectVersion(root)),
+    __CARVELLE_SETTINGS__: JSON.stringify(settings),
+  };
+}
+
 async function bundleScripts(out, dev) {
   const entryPoints = { main: join(PAGES, 'src', 'main.ts') };
   const ballEntry = join(PAGES, 'src', 'ball.ts');
@@ -72,6 +85,7 @@ async function bundleScripts(out, dev) {
     legalComments: 'none',
     charset: 'utf8',
     metafile: true,
+    define: bundleDefines(),
     logLevel: 'warning',
   });
   return result.metafile;

@@ -42,23 +42,39 @@ std::string hostOf(const char* uri) {
 
 }  // namespace
 
+namespace {
+
+GdkPixbuf* pixbufOf(const std::string& bytes, int size) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  if (size > 0) gdk_pixbuf_loader_set_size(loader, size, size);
+  const bool written =
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (pixbuf) g_object_ref(pixbuf);
+  g_object_unref(loader);
+  return pixbuf;
+}
+
+}  // namespace
+
 void setDefaultIconFromArchive(const archive::Archive& archive) {
-  for (const char* path : {"icons/128x128.png", "assets/icons/128x128.png", "assets/icons/carvelle.svg"}) {
+  // Both sizes, so the window manager and the task switcher each take the
+  // nearer one (_NET_WM_ICON carries both). The 256-pixel bundle icon stays
+  // out: GDK leaves an icon list that large out of the X11 property.
+  GList* icons = nullptr;
+  for (const char* path : {"icons/32x32.png", "icons/128x128.png"}) {
     const auto bytes = archive.read(path);
-    if (!bytes) continue;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    gdk_pixbuf_loader_set_size(loader, 128, 128);
-    const bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(),
-                                            nullptr) &&
-                    gdk_pixbuf_loader_close(loader, nullptr);
-    if (GdkPixbuf* icon = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) {
-      gtk_window_set_default_icon(icon);
-      g_object_unref(loader);
-      return;
-    }
-    if (!ok) gdk_pixbuf_loader_close(loader, nullptr);
-    g_object_unref(loader);
+    if (GdkPixbuf* icon = bytes ? pixbufOf(*bytes, 0) : nullptr) icons = g_list_append(icons, icon);
   }
+  // An archive packed from a folder without the bundle icons still has the page's own.
+  if (!icons) {
+    const auto bytes = archive.read("assets/icons/carvelle.svg");
+    if (GdkPixbuf* icon = bytes ? pixbufOf(*bytes, 128) : nullptr) icons = g_list_append(icons, icon);
+  }
+  if (!icons) return;
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
 }
 
 WebShell::WebShell(ShellSettings settings) : settings_(std::move(settings)) {

@@ -29,7 +29,8 @@ struct ShellSettings {
   std::function<void()> mainDestroyed;
 };
 
-// Sets the windows' icon from the archive's application icon, when it has one.
+// Sets the icon of every window, made now or later, from the archive's bundle
+// icons (icons/…), or from the page's own icon when the archive has none.
 void setDefaultIconFromArchive(const archive::Archive& archive);
 
 class WebShell final : public WindowRegistry {

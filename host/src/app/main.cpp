@@ -75,13 +75,37 @@ bool hasFlag(int argc, char** argv, const char* flag) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (hasFlag(argc, argv, "--version")) {
+    std::cout << config::kProductName << " " << config::kVersion << "\n";
+    return 0;
+  }
   const bool automation = hasFlag(argc, argv, "--automation");
+  // The windows' class is the identifier, which also names the desktop entry
+  // and the icon: the desktop ties a running window to its menu entry by it.
+  const std::string identifier(config::kIdentifier);
+  g_set_prgname(identifier.c_str());
   // Our own flags are read above; GTK must not reject the ones it does not know.
-  int gtkArgc = 1;
+  // GTK gets only the class, which it would otherwise derive from the program
+  // name with a capital first letter.
+  std::string classFlag = "--class=" + identifier;
+  char* gtkArgs[] = {argv[0], classFlag.data(), nullptr};
+  char** gtkArgv = gtkArgs;
+  int gtkArgc = 2;
   // Keep-above windows and global key grabs exist only on X11; under a
   // Wayland session GTK then runs through XWayland.
   gdk_set_allowed_backends("x11,*");
-  if (!gtk_init_check(&gtkArgc, &argv)) return fail("无法连接到图形界面（DISPLAY 未设置或不可用）");
+  if (!gtk_init_check(&gtkArgc, &gtkArgv)) return fail("无法连接到图形界面（DISPLAY 未设置或不可用）");
+
+  // The archive compiled into the executable.
+  std::string archiveError;
+  const std::span<const std::uint8_t> blob(carvelle_archive_begin,
+                                           static_cast<std::size_t>(carvelle_archive_end - carvelle_archive_begin));
+  auto archive = archive::Archive::open(blob, &archiveError);
+  if (!archive) return fail(archiveError);
+  if (!archive->contains("index.html")) return fail("资源包里没有 index.html");
+  // Every window from here on carries the application icon, the message box
+  // of a second launch too.
+  platform::linux_host::setDefaultIconFromArchive(*archive);
 
   // Single instance.
   const auto lockFile = platform::runtimeDir() / (std::string(config::kIdentifier) + ".single-instance.lock");
@@ -93,14 +117,6 @@ int main(int argc, char** argv) {
   // Former-identifier migration of the engine's data folder.
   const auto dataHome = platform::dataHome();
   app::migrateEngineData(dataHome, config::kIdentifier, config::kMakerPrefix, config::kFormerPrefix);
-
-  // The archive compiled into the executable.
-  std::string archiveError;
-  const std::span<const std::uint8_t> blob(carvelle_archive_begin,
-                                           static_cast<std::size_t>(carvelle_archive_end - carvelle_archive_begin));
-  auto archive = archive::Archive::open(blob, &archiveError);
-  if (!archive) return fail(archiveError);
-  if (!archive->contains("index.html")) return fail("资源包里没有 index.html");
 
   const auto engineData = store::engineDataFolder(dataHome);
   if (!engineData) return fail("找不到数据目录（HOME 与 XDG_DATA_HOME 均未设置）");
@@ -142,7 +158,6 @@ int main(int argc, char** argv) {
   settings.engineDataFolder = *engineData;
   settings.engineCacheFolder = cache / std::string(config::kIdentifier);
   settings.mainDestroyed = [loop] { g_main_loop_quit(loop); };
-  platform::linux_host::setDefaultIconFromArchive(*archive);
   auto shell = std::make_unique<platform::linux_host::WebShell>(settings);
   registry.target = shell.get();
   shellForEvents = shell.get();
