@@ -8,7 +8,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openView, removeHome, type } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, openView, removeHome, storeJson, storeSet, type } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 const MARKUP_LABEL = '<img src=x onerror="window.__labelRan=1"><b>粗</b>';
@@ -150,17 +150,18 @@ describe('the games view in the real window', () => {
     await click(app, '#gamesFilters [data-games-show-all]');
     await waitFor('only the registered titles', async () => (await titles(app)).length === 3);
     const uid = await currentUid(app);
-    await js(app, `const uid = arguments[0];
-      const savesKey = 'local-pokedex-game-ids-v1:' + uid;
-      const saves = JSON.parse(localStorage.getItem(savesKey));
-      saves['盾'] = { ids: [{ id: '000777', label: arguments[1], language: 'CHS', hours: 5, createdAt: 1 }], defaultId: '000777' };
-      localStorage.setItem(savesKey, JSON.stringify(saves));
-      const base = { createdAt: 1700000000000, updatedAt: 1700000000000, pokemonId: 25, nameZh: '皮卡丘', nameEn: 'pikachu',
-        iconKey: '0:default', iconImage: 'images/025_pikachu_default.png', gender: '雄', ribbons: [] };
-      localStorage.setItem('local-pokedex-custom-items:' + uid, JSON.stringify([
+    const savesKey = `local-pokedex-game-ids-v1:${uid}`;
+    const saves = await storeJson(app, savesKey);
+    saves['盾'] = { ids: [{ id: '000777', label: MARKUP_LABEL, language: 'CHS', hours: 5, createdAt: 1 }], defaultId: '000777' };
+    const base = { createdAt: 1700000000000, updatedAt: 1700000000000, pokemonId: 25, nameZh: '皮卡丘', nameEn: 'pikachu',
+      iconKey: '0:default', iconImage: 'images/025_pikachu_default.png', gender: '雄', ribbons: [] };
+    await storeSet(app, {
+      [savesKey]: JSON.stringify(saves),
+      [`local-pokedex-custom-items:${uid}`]: JSON.stringify([
         { ...base, id: 'c-shield', work: '盾 扩展票', gameId: '000777', shiny: 'shiny' },
         { ...base, id: 'c-incomplete', work: '盾', gameId: '', shiny: 'normal' },
-      ]));`, [uid, MARKUP_LABEL]);
+      ]),
+    });
     await app.stop();
     app = await launchLoggedIn(home);
     await openGames(app);
