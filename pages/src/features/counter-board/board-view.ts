@@ -18,8 +18,10 @@ import {
   createBlankCounterCard,
   deleteCounterCard,
   counterModeIconHtml,
+  counterTrashButtonTitle,
   formatCounterCardCount,
   isNoteRow,
+  openCounterTrashPanel,
 } from '../counter';
 import {
   changeCounterCard,
@@ -162,6 +164,7 @@ export function renderCounterBoard(): void {
   settleFilters();
   normalizePinsBeforeDrawing();
   if (bar) bar.innerHTML = filtersHtml();
+  renderCounterListHead(section);
   lastDescriptors = counterCardDescriptors(counterState.counterExtraSlots, counterState.counterCards, counterState, boardSpecies);
   lastGroups = groupedCounterCardDescriptors(lastDescriptors);
   const body = boardBody(section);
@@ -170,6 +173,14 @@ export function renderCounterBoard(): void {
     : `<p class="view-empty">${escapeHtml(emptyBoardText(counterState, !!counterPanel(counterState.counterVersion)))}</p>`;
   if (openGroupKey) renderGroupDrawer();
   bindBoard(section, bar);
+}
+
+/** The statistics strip of the view: the bin button with the number of entries. */
+export function renderCounterListHead(section: HTMLElement): void {
+  const head = section.querySelector<HTMLElement>('[data-list-head]');
+  if (!head) return;
+  const n = counterState.counterTrash.length;
+  head.innerHTML = `<button type="button" id="counterTrashButton" class="counter-trash-btn" title="${escapeAttr(counterTrashButtonTitle(n))}">回收站${n ? `<span class="counter-trash-badge">${n}</span>` : ''}</button>`;
 }
 
 /** Redraws one card's face in place (the group's cover when it is in a stack). */
@@ -357,6 +368,10 @@ function faceOf(target: HTMLElement): CounterDescriptor | undefined {
 
 function onBoardClick(event: MouseEvent): void {
   const target = event.target as HTMLElement;
+  if (target.closest('#counterTrashButton')) {
+    openCounterTrashPanel();
+    return;
+  }
   const d = faceOf(target);
   if (!d) return;
   const bump = target.closest<HTMLElement>('[data-face-bump]');
