@@ -203,6 +203,21 @@ describe('trainer profiles in the real window', () => {
     await waitFullscreen(app, true);
   });
 
+  it('Escape leaves full screen once the detail drawer is closed again', async () => {
+    await waitFullscreen(app, true);
+    // The counter bin opens in the detail drawer; the drawer closes by its × button.
+    await app.driver.execute(`document.querySelector('.mode-nav [data-view="counter"]').click()`);
+    await waitFor('the bin button', () => app.driver.execute(`return !!document.getElementById('counterTrashButton')`));
+    await app.driver.execute(`document.getElementById('counterTrashButton').click()`);
+    await waitFor('the drawer', () => app.driver.execute(`return document.getElementById('detailDrawer').classList.contains('open')`));
+    await app.driver.execute(`document.getElementById('closeDrawer').click(); document.activeElement && document.activeElement.blur()`);
+    await sleep(300);
+    execFileSync('xdotool', ['key', 'Escape']);
+    await waitFullscreen(app, false);
+    execFileSync('xdotool', ['key', 'F11']);
+    await waitFullscreen(app, true);
+  });
+
   it('blocks page zoom keys', async () => {
     const prevented = await app.driver.execute(`
       return ['=', '-', '0'].map((key) => {
