@@ -151,6 +151,12 @@ describe('page shell in the real application', () => {
     await waitFor('the quick navigation', async () => js(app, `const p = document.getElementById('quickNavPanel'); return p && !p.hidden`));
     await js(app, `const i = document.getElementById('quickNavSearch'); i.value = '皮卡丘'; i.dispatchEvent(new Event('input'))`);
     await waitFor('the hits', async () => js(app, `const t = document.querySelector('[data-group="pokemon"] .quick-nav-hit-title'); return t && t.textContent === '皮卡丘'`));
+    // Every lazily read group has answered (none is still "正在读取…"), and none of them failed.
+    const notes = await waitFor('the lazily read groups', async () => {
+      const texts = await js(app, `return Array.from(document.querySelectorAll('#quickNavBody .quick-nav-note')).map((n) => n.textContent)`);
+      return texts.includes('正在读取…') ? null : texts;
+    });
+    assert.deepEqual(notes, []);
     await shot(app, 'quick-nav');
     await click(app, '[data-group="pokemon"] .quick-nav-hit');
     await waitFor('the Pokédex with the detail', async () => js(app, `return !document.getElementById('pokedexContent').hidden && document.getElementById('detailDrawer').classList.contains('open') && document.getElementById('detailContent').textContent.includes('皮卡丘')`));
