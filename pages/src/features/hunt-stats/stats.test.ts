@@ -62,6 +62,9 @@ describe('hunts', () => {
     const luck = luckOf(list[1])!;
     expect(luck.luckClass).toBe('lucky');
     expect(huntDotTitle(list[1], luck)).toBe(`皮卡丘：35 次（闪率 1/4,096，期望的 0.01 倍）· ${luck.text}`);
+    // Seven rolls give 1/585.57: the 1/N rule rounds it, it is not cut.
+    const sevenRolls = huntList({ ...inputs(cards), currentOdds: () => 1 / (1 - (1 - 1 / 4096) ** 7) });
+    expect(huntDotTitle(sevenRolls[0], luckOf(sevenRolls[0])!)).toMatch(/^皮卡丘：800 次（闪率 1\/586，/);
     const noOdds = huntList({ ...inputs(cards), currentOdds: () => null });
     expect(luckOf(noOdds[0])).toBeNull();
   });

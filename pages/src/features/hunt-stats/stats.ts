@@ -1,7 +1,7 @@
 // Hunts for the statistics: every complete edit card not made from a counter
 // card, and every finished counter card that a complete edit card links to.
 
-import { huntLuck, type HuntLuck } from '../shiny-odds/engine';
+import { formatOneIn, huntLuck, type HuntLuck } from '../shiny-odds/engine';
 import {
   counterMiniGameLabel,
   counterModeLabel,
@@ -128,7 +128,7 @@ export function luckOf(hunt: Hunt): HuntLuck | null {
 }
 
 export function huntDotTitle(hunt: Hunt, luck: HuntLuck): string {
-  return `${hunt.name}：${formatThousands(hunt.count)} 次（闪率 1/${formatThousands(hunt.odds)}，期望的 ${formatMultiple(luck.multiple)} 倍）· ${luck.text}`;
+  return `${hunt.name}：${formatThousands(hunt.count)} 次（闪率 ${formatOneIn(hunt.odds ?? 0, { grouped: true })}，期望的 ${formatMultiple(luck.multiple)} 倍）· ${luck.text}`;
 }
 
 export const HUNT_LIST_MAX = 50;
