@@ -47,6 +47,17 @@ describe('hunts', () => {
     expect(list[0]).toMatchObject({ count: 800, odds: 512 });
   });
 
+  it('counts the cards of a deleted counter card as one hunt of their own', () => {
+    const orphans = [
+      edit('plain-a', { createdAt: 2000 }),
+      edit('plain-b', { createdAt: 2100 }),
+      edit('from-deleted', { fromCounter: 'sv::fixed_sl::-9', createdAt: 2200 }),
+      edit('from-deleted-too', { fromCounter: 'sv|fixed_sl|-9', createdAt: 2300 }),
+    ];
+    const list = huntList(inputs(orphans));
+    expect(list.map((h) => [h.kind, h.id])).toEqual([['card', 'from-deleted'], ['card', 'plain-b'], ['card', 'plain-a']]);
+  });
+
   it('sums the hunts', () => {
     const list = huntList(inputs(cards));
     expect(huntSummary(list)).toEqual({
