@@ -152,6 +152,27 @@ export function huntDotTitle(hunt: Hunt, luck: HuntLuck): string {
 }
 
 export const HUNT_LIST_MAX = 50;
+
+export interface ArchivedGoalEntry {
+  name: string;
+  at: number | null;
+}
+
+export type RecentHuntEntry = { kind: 'hunt'; hunt: Hunt; index: number } | { kind: 'goal'; goal: ArchivedGoalEntry };
+
+/**
+ * "最近的狩猎": hunts (newest first, as huntList gives them) and archived
+ * goals merged by time, newest first, entries without a time last; at most
+ * `max`. `index` is the hunt's place in the given list.
+ */
+export function recentHuntEntries(hunts: readonly Hunt[], goals: readonly ArchivedGoalEntry[], max = HUNT_LIST_MAX): RecentHuntEntry[] {
+  const entries: { entry: RecentHuntEntry; at: number | null; order: number }[] = [
+    ...hunts.map((hunt, index) => ({ entry: { kind: 'hunt' as const, hunt, index }, at: hunt.at, order: index })),
+    ...goals.map((goal, i) => ({ entry: { kind: 'goal' as const, goal }, at: goal.at, order: hunts.length + i })),
+  ];
+  entries.sort((a, b) => (b.at ?? -Infinity) - (a.at ?? -Infinity) || a.order - b.order);
+  return entries.slice(0, Math.max(0, max)).map((e) => e.entry);
+}
 export const HUNT_EMPTY_TEXT = '还没有狩猎。在「编辑」添加宝可梦卡，或在「计数」里把计数卡标记完成并「记录」成编辑卡，就会自动统计在这里。';
 
 export function huntListFootnote(total: number, goals: number): string {
