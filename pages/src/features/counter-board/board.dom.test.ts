@@ -272,3 +272,19 @@ describe('a note whose save fails', () => {
     expect(note().value).toBe('旧备注');
   });
 });
+
+describe('the panel\'s 期望 button', () => {
+  it.each([
+    ['names the odds tool it opens', 'fixed_sl', 25, '期望 · 朱紫证章查询', false],
+    ['is disabled with the refusal as its title', 'egg', 25, '期望', true],
+  ])('%s', (_case, mode, pokemonId, text, disabled) => {
+    const key = `sv::${mode}::-1`;
+    setup({ [key]: mode === 'egg' ? { rows: [{ id: 'eggbox', label: '箱数', count: 0, step: 1 }] } : card(3) }, [{ slotSeq: 1, version: 'sv', mode, pokemonId }]);
+    counterState.counterMode = mode;
+    openCounterMiniWindow({ version: 'sv', mode, target: -1 });
+    const button = document.querySelector<HTMLButtonElement>('.counter-mini [data-mini-odds]')!;
+    expect(button.textContent).toBe(text);
+    expect(button.disabled).toBe(disabled);
+    expect(button.title).toBe(disabled ? '当前计数类型不适用期望估算' : '打开「朱紫证章查询」，带入这张卡的次数');
+  });
+});

@@ -7,7 +7,7 @@ import { showToast } from '../../shared/ui/toast';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { blockedTextMessage, containsBlockedWord } from '../../shared/rules/blocked-words';
 import { openToolWithHandover } from '../tools/handover';
-import { buildOddsHandover } from '../shiny-odds/engine';
+import { buildOddsHandover, oddsToolName } from '../shiny-odds/engine';
 import {
   COUNTER_MINI_IMAGE_MODES,
   COUNTER_MINI_IMAGE_MODE_LABELS,
@@ -499,9 +499,9 @@ function goalHtml(panel: CounterPanel, card: CounterCard): string {
 
 function oddsButtonHtml(panel: CounterPanel, card: CounterCard): string {
   const outcome = buildOddsHandover(panel.version, panel.mode, panel.pokemonId, card, speciesNameZh(panel.pokemonId));
-  return outcome.ok
-    ? '<button type="button" data-mini-action="odds">期望</button>'
-    : `<button type="button" disabled title="${escapeAttr(outcome.error)}">期望</button>`;
+  if (!outcome.ok) return `<button type="button" data-mini-odds disabled title="${escapeAttr(outcome.error)}">期望</button>`;
+  const tool = oddsToolName(panel.version);
+  return `<button type="button" data-mini-action="odds" data-mini-odds title="${escapeAttr(`打开「${tool}」，带入这张卡的次数`)}">期望 · ${escapeHtml(tool)}</button>`;
 }
 
 function editToolsHtml(panel: CounterPanel, card: CounterCard): string {
