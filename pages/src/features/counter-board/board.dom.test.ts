@@ -288,3 +288,12 @@ describe('the panel\'s 期望 button', () => {
     expect(button.title).toBe(disabled ? '当前计数类型不适用期望估算' : '打开「朱紫证章查询」，带入这张卡的次数');
   });
 });
+
+describe('the board\'s filter chips', () => {
+  it('mark exactly the chosen game, mode and completion chips as pressed', () => {
+    setup({ [KEY]: card(1) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const pressed = [...document.querySelectorAll<HTMLElement>('#counterFilters .chip[aria-pressed="true"]')].map((c) => c.textContent?.trim());
+    expect(pressed).toEqual(['NS', '朱紫图鉴', expect.stringContaining('定点SL'), '全部']);
+    expect([...document.querySelectorAll('#counterFilters .chip')].every((c) => c.classList.contains('active') === (c.getAttribute('aria-pressed') === 'true'))).toBe(true);
+  });
+});
