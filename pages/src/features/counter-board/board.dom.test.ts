@@ -17,6 +17,7 @@ import {
   minimizeCounterMiniWindow,
   openCounterMiniWindow,
   resetCounterPanelsForTests,
+  miniWindowStartRename,
   toggleCounterMiniEditMode,
 } from './panels';
 import { toggleCounterCardPinned } from './actions';
@@ -295,5 +296,24 @@ describe('the board\'s filter chips', () => {
     const pressed = [...document.querySelectorAll<HTMLElement>('#counterFilters .chip[aria-pressed="true"]')].map((c) => c.textContent?.trim());
     expect(pressed).toEqual(['NS', '朱紫图鉴', expect.stringContaining('定点SL'), '全部']);
     expect([...document.querySelectorAll('#counterFilters .chip')].every((c) => c.classList.contains('active') === (c.getAttribute('aria-pressed') === 'true'))).toBe(true);
+  });
+});
+
+describe('renaming a row in a panel', () => {
+  it('says that a long name was cut, and shows the new name in the panel and on the card at once', () => {
+    const rows = [...card(1).rows, { id: 'c-free', label: '自定义1', count: 2, step: 1 }];
+    setup({ [KEY]: { rows } }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const panelKey = openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    toggleCounterMiniEditMode(panelKey);
+    miniWindowStartRename(panelKey, 'c-free');
+    const input = document.querySelector<HTMLInputElement>('.counter-mini .cm-inline-input')!;
+    input.value = '稀有闪光次数';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    expect(input.value).toBe('稀有闪光');
+    expect(document.querySelector<HTMLElement>('.counter-mini .cm-inline-note')).toMatchObject({ hidden: false, textContent: '行名最多 4 个字，多出的已去掉' });
+    input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    expect(counterState.counterCards[KEY].rows.find((r) => r.id === 'c-free')).toMatchObject({ label: '稀有闪光' });
+    expect(document.querySelector('.counter-mini .cm-row[data-row="c-free"] .cm-row-label')?.textContent).toBe('稀有闪光');
+    expect(document.querySelector('.counter-mini .cm-inline-input, .counter-mini .cm-inline-note')).toBeNull();
   });
 });
