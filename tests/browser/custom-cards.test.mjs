@@ -1,3 +1,4 @@
+import { readFileSync as readFileSyncForRelease } from 'node:fs';
 // Browser test of the edit cards against the real binary (run under Xvfb by
 // the browser-test runner): register a trainer ID, add a shiny Pikachu in 朱
 // with a ball, refuse a ball the game does not allow and a blocked note,
@@ -6,6 +7,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+// This release's notes pop up once after the first data load; marked read so they cover nothing here.
+const RELEASE = /APP_VERSION = '([^']+)'/.exec(readFileSyncForRelease(new URL('../../pages/src/app/version.ts', import.meta.url), 'utf8'))[1];
 
 const NAME = 'misty123';
 const PASSWORD = 'staryu42';
@@ -65,6 +68,7 @@ describe('edit cards in the real window', () => {
     app = await launch(home, { binary: BINARY });
     await waitFor('the registration form', async () => run(app, `const f = document.getElementById('registerForm'); return !!f && !f.hidden;`), { timeoutMs: 20000 });
     await fill(app, { '#registerUsername': NAME, '#registerNickname': '小霞', '#registerPassword': PASSWORD });
+    await app.driver.execute(`localStorage.setItem('local-pokedex-whats-new-seen-v1', arguments[0])`, [RELEASE]);
     await click(app, '[data-register-submit]');
     await unlocked(app);
     await openCustomView(app);

@@ -6,6 +6,8 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+// This release's notes pop up once after the first data load; marked read so they cover nothing here.
+const RELEASE = /APP_VERSION = '([^']+)'/.exec(readFileSync(new URL('../../pages/src/app/version.ts', import.meta.url), 'utf8'))[1];
 
 const NAME = 'ash1234';
 const FIRST = 'pika1234';
@@ -112,6 +114,7 @@ describe('trainer profiles in the real window', () => {
   it('registers a profile, returns to full screen, and keeps no plaintext on disk', async () => {
     await fill(app, { '#registerUsername': NAME, '#registerNickname': '小智', '#registerPassword': FIRST });
     const ms = await timed(async () => {
+      await app.driver.execute(`localStorage.setItem('local-pokedex-whats-new-seen-v1', arguments[0])`, [RELEASE]);
       await click(app, '[data-register-submit]');
       await waitFor('registration', async () => (await state(app)).locked === null || (await app.driver.execute('return !!document.getElementById("confirmDialog") && !document.getElementById("confirmDialog").hidden')), { timeoutMs: 15000 });
     });

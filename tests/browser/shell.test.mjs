@@ -6,6 +6,8 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+// This release's notes pop up once after the first data load; marked read so they cover nothing here.
+const RELEASE = /APP_VERSION = '([^']+)'/.exec(readFileSync(new URL('../../pages/src/app/version.ts', import.meta.url), 'utf8'))[1];
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 const MODE_VIEWS = ['home', 'games', 'custom', 'counter', 'pokedex', 'tools'];
@@ -37,6 +39,7 @@ async function registerIfAsked(app) {
   if (form) {
     await js(app, `for (const [s, v] of Object.entries(arguments[0])) { const el = document.querySelector(s); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); }`,
       [{ '#registerUsername': 'shell1234', '#registerNickname': '测试', '#registerPassword': 'shell5678' }]);
+    await app.driver.execute(`localStorage.setItem('local-pokedex-whats-new-seen-v1', arguments[0])`, [RELEASE]);
     await click(app, '[data-register-submit]');
   }
   await waitFor('the shell to unlock and load', async () => js(app, `return !document.documentElement.hasAttribute('data-locked') && document.documentElement.dataset.shellReady === 'true' && !document.getElementById('appSplash')`), { timeoutMs: 30000 });

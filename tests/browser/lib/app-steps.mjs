@@ -1,7 +1,7 @@
 // Steps shared by the browser tests of the real application: page scripts,
 // real clicks and typing through WebDriver, logging in, opening a view.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { launch, BINARY, waitFor } from './app.mjs';
 
 /** Runs a synchronous page script and returns its value. */
@@ -42,6 +42,15 @@ export async function waitReady(app) {
   await waitFor('the page', async () => (await js(app, 'return document.readyState')) === 'complete');
 }
 
+const APP_VERSION = /APP_VERSION = '([^']+)'/.exec(readFileSync(new URL('../../../pages/src/app/version.ts', import.meta.url), 'utf8'))[1];
+
+/**
+ * Marks this release's notes as read (the popup that shows them once after the
+ * first data load would cover what a test clicks). The key is unscoped, so it
+ * can be written on the login screen; a test of the popup itself skips this.
+ */
+export const markReleaseNotesRead = (app) => js(app, `localStorage.setItem('local-pokedex-whats-new-seen-v1', arguments[0])`, [APP_VERSION]);
+
 /** The profile the tests log in with (a local profile, registered on first start). */
 export const TEST_PROFILE = Object.freeze({ username: 'tester123', nickname: '测试员', password: 'tester5678' });
 
@@ -55,12 +64,13 @@ const shellState = (app) => js(app, `const root = document.documentElement;
  * on a fresh home, logs in with it when the login form shows, and waits for
  * the main data load and the splash to finish.
  */
-export async function logIn(app, profile = TEST_PROFILE) {
+export async function logIn(app, profile = TEST_PROFILE, { releaseNotes = false } = {}) {
   await waitReady(app);
   const first = await waitFor('the login screen or the shell', async () => {
     const s = await shellState(app);
     return s.register || s.login || s.ready ? s : null;
   }, { timeoutMs: 15000 });
+  if (!releaseNotes) await markReleaseNotesRead(app);
   if (first.register) {
     await type(app, '#registerUsername', profile.username);
     await type(app, '#registerNickname', profile.nickname);
