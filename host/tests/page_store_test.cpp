@@ -156,8 +156,9 @@ void runAsUnprivileged(const fs::path& folder, Body body) {
     return;
   }
   constexpr uid_t kNobody = 65534;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) ::chown(entry.path().c_str(), kNobody, kNobody);
-  ::chown(folder.c_str(), kNobody, kNobody);
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
@@ -266,13 +267,18 @@ TEST(PageStoreCommands, ACommittedBatchReachesEveryOtherWindow) {
   EXPECT_EQ(Json::parse(f.windows.events[0].payload),
             (Json{{"sequence", 1}, {"source", "ball"}, {"changes", rows({{"k", "值"}, {"gone", nullptr}})}}));
 
+  // Asked to, the writer hears of its own batch too.
+  f.windows.events.clear();
+  ASSERT_TRUE(f.call("page_store_apply", {{"changes", rows({{"k", "again"}})}, {"echo", true}}, "ball").ok);
+  EXPECT_EQ(f.windows.events.size(), 2u);
+
   // A refused batch tells nobody.
   f.windows.events.clear();
   EXPECT_FALSE(f.call("page_store_apply", {{"changes", rows({{"k", std::string(33u << 20, 'x')}})}}).ok);
   EXPECT_TRUE(f.windows.events.empty());
 
   const auto loaded = f.call("page_store_load", nullptr);
-  EXPECT_EQ(loaded.value, (Json{{"entries", rows({{"k", "值"}})}, {"sequence", 1}, {"migrated", false}}));
+  EXPECT_EQ(loaded.value, (Json{{"entries", rows({{"k", "again"}})}, {"sequence", 2}, {"migrated", false}}));
 }
 
 TEST(PageStoreCommands, TakeAndGiveLongTextsBesideTheJson) {

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, waitFor } from './lib/app.mjs';
 import {
-  click, currentUid, js, launchLoggedIn, logIn, openToolsView, openView, removeHome, saveDownloadInto, storeJson, type,
+  click, currentUid, js, launchLoggedIn, logIn, openToolsView, openView, removeHome, saveDownloadInto, storeJson, storeSet, type,
 } from './lib/app-steps.mjs';
 
 const SPACE = '\uE00D';
@@ -76,6 +76,8 @@ describe('the counter board in the real engine', () => {
     assert.equal((await counterCards(app, uid))[HUNT].rows[0].id, 'count');
     assert.equal(await panelCount(app), '035');
 
+    // 朱 has a default save (as the games view leaves it) from the next start on.
+    await storeSet(app, { [`local-pokedex-game-ids-v1:${uid}`]: JSON.stringify({ 朱: { ids: [{ id: '000123', label: '测试存档', language: 'CHS', hours: 1, createdAt: 1 }], defaultId: '000123' } }) });
     await app.stop();
     app = await launch(home, { binary: BINARY });
     await logIn(app);
@@ -108,13 +110,11 @@ describe('the counter board in the real engine', () => {
     await click(app, '[data-record="main"]');
     await waitFor('the editor over the board', () => js(app, `return document.getElementById('detailDrawer').classList.contains('is-over-counter')`));
 
-    // A complete card: the game's save with a registered trainer ID, gender, shiny and a ball.
-    await click(app, '[data-game="朱"]');
-    await click(app, '[data-action="manage-ids"]');
-    await fill(app, { '#trainerIdLanguage': 'CHS', '#trainerIdInput': '123', '#trainerIdLabel': '测试存档' });
-    await click(app, '[data-tid-action="add"]');
-    await waitToast(app, '已登记训练家 ID #000123');
-    await click(app, '.tid-head [data-tid-action="close"]');
+    // The draft comes with the game, its default trainer ID and the dex the
+    // hunt implies: choosing the gender and the ball is all that is left.
+    const prefilled = await js(app, `return { work: document.querySelector('#detailDrawer .ce-game.is-selected')?.dataset.game ?? null,
+      dex: document.getElementById('customEditorSubDex')?.value ?? null }`);
+    assert.deepEqual(prefilled, { work: '朱', dex: 'paldea' });
     await fill(app, { '#customEditorGender': '雄', '#customEditorShiny': 'shiny' });
     const ball = await js(app, `const b = Array.from(document.querySelectorAll('[data-ball]')).find((x) => x.querySelector('span')?.textContent === '精灵球');
       return b ? b.dataset.ball : null;`);
@@ -155,7 +155,7 @@ describe('the counter board in the real engine', () => {
     assert.match(tile.luckClass, /\bis-lucky\b/);
     assert.equal(tile.picture, true);
     const dots = await js(app, `return Array.from(document.querySelectorAll('.hs-chart .hs-dot')).map((d) => d.textContent)`);
-    const oddsText = String(Math.floor(odds)).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+    const oddsText = String(Math.round(odds)).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
     assert.deepEqual(dots, [`${CARD_NAME}：35 次（闪率 1/${oddsText}，期望的 ${multiple} 倍）· ${luckText}`]);
   });
 

@@ -278,4 +278,70 @@ describe('counter-card store in the real application', () => {
       return keys.includes(BULBASAUR) && keys.includes(newKey);
     });
   });
+  it('keeps a deleted card in the bin after the undo toast is gone, and restores it from the bin button with its counts', async (t) => {
+    if (!(await boardShown(app))) {
+      t.skip('the counter view shows no board yet');
+      return;
+    }
+    await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(PIKACHU));
+    const before = (await stored(app, uid, KEYS.cards))[PIKACHU];
+    assert.equal(await js(app, `return document.getElementById('counterTrashButton').title`), '回收站是空的（删除的计数卡会先放在这里，最多留 10 张）');
+    await deleteFromBoard(app, PIKACHU);
+    await click(app, '#confirmDialog .confirm-ok');
+    await waitToast(app, '已移到回收站：皮卡丘');
+    // The toast with its 撤销 leaves after six seconds.
+    await waitFor('the undo toast to leave', () => js(app, `return !Array.from(document.querySelectorAll('#toastStack .toast-message')).some((t) => t.textContent.startsWith('已移到回收站：'))`), { timeoutMs: 12000 });
+    assert.equal(await js(app, `const b = document.getElementById('counterTrashButton'); return b.title + '|' + b.textContent`),
+      '回收站：1 张最近删除的计数卡（最多留 10 张）|回收站1');
+
+    await click(app, '#counterTrashButton');
+    await waitFor('the bin panel', () => js(app, `return document.getElementById('detailDrawer').classList.contains('open') && !!document.querySelector('#detailContent .bin-panel')`));
+    const panel = await js(app, `const p = document.querySelector('#detailContent .bin-panel');
+      return { head: p.querySelector('h3').textContent, eyebrow: p.querySelector('.bin-eyebrow').textContent, count: p.querySelector('h4').textContent,
+        tools: Array.from(p.querySelectorAll('.bin-tools button')).map((b) => b.textContent.trim()),
+        row: Array.from(p.querySelectorAll('.bin-row .counter-trash-text > *, .bin-row button')).map((e) => e.textContent.trim()),
+        restoreTitle: p.querySelector('[data-bin-action="restore"]').title }`);
+    assert.deepEqual(panel.tools, ['批量删除', '清空回收站']);
+    assert.equal(panel.head, '计数卡回收站');
+    assert.equal(panel.eyebrow, 'COUNTER · TRASH');
+    assert.equal(panel.count, '最近删除（1 / 10 张计数卡）');
+    assert.deepEqual(panel.row, ['皮卡丘', '宝可梦朱紫 · 料理', '闪光 5 · 证章 0', '恢复', '彻底删除']);
+    assert.equal(panel.restoreTitle, '放回计数页（宝可梦朱紫 · 料理）');
+
+    await markToasts(app);
+    await click(app, '#detailContent [data-bin-action="restore"]');
+    await waitToast(app, '已恢复：皮卡丘（宝可梦朱紫 · 料理）');
+    assert.deepEqual((await stored(app, uid, KEYS.cards))[PIKACHU], before);
+    assert.deepEqual(await stored(app, uid, KEYS.trash), []);
+    await waitFor('the bin empty', async () => (await textOf(app, '#detailContent .bin-empty')) === '回收站是空的。');
+    await waitFor('the hunt back with its count', () => js(app, `const f = document.querySelector('#counterContent .counter-face[data-counter-key="' + arguments[0] + '"]');
+      return !!f && f.textContent.includes('005')`, [PIKACHU]));
+    await js(app, `document.getElementById('closeDrawer').click()`);
+  });
+
+  it('purges chosen cards from the bin after asking', async (t) => {
+    if (!(await boardShown(app))) {
+      t.skip('the counter view shows no board yet');
+      return;
+    }
+    await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(PIKACHU));
+    await deleteFromBoard(app, PIKACHU);
+    await click(app, '#confirmDialog .confirm-ok');
+    await waitToast(app, '已移到回收站：皮卡丘');
+    await click(app, '#counterTrashButton');
+    await click(app, '#detailContent [data-bin-action="select"]');
+    await click(app, '#detailContent [data-bin-action="toggle"]');
+    assert.equal(await textOf(app, '#detailContent .bin-tools span'), '已选 1 张');
+    await click(app, '#detailContent [data-bin-action="purge-selected"]');
+    await waitFor('the purge question', () => js(app, `return !document.getElementById('confirmDialog').hidden`));
+    assert.equal(await textOf(app, '#confirmDialogTitle'), '删除所选');
+    assert.equal(await textOf(app, '#confirmDialogMessage'), '选中的 1 张计数卡会被彻底删除，不能再恢复。');
+    await markToasts(app);
+    await click(app, '#confirmDialog .confirm-ok');
+    await waitToast(app, '已彻底删除 1 张计数卡');
+    assert.deepEqual(await stored(app, uid, KEYS.trash), []);
+    await waitFor('the bin empty', async () => (await textOf(app, '#detailContent .bin-empty')) === '回收站是空的。');
+    assert.equal(await js(app, `return document.getElementById('counterTrashButton').textContent`), '回收站');
+    await js(app, `document.getElementById('closeDrawer').click()`);
+  });
 });

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { storeEntries } from './lib/app-steps.mjs';
+import { storeEntries, markReleaseNotesRead } from './lib/app-steps.mjs';
 
 const NAME = 'misty123';
 const PASSWORD = 'staryu42';
@@ -69,6 +69,7 @@ describe('edit cards in the real window', () => {
     app = await launch(home, { binary: BINARY });
     await waitFor('the registration form', async () => run(app, `const f = document.getElementById('registerForm'); return !!f && !f.hidden;`), { timeoutMs: 20000 });
     await fill(app, { '#registerUsername': NAME, '#registerNickname': '小霞', '#registerPassword': PASSWORD });
+    await markReleaseNotesRead(app);
     await click(app, '[data-register-submit]');
     await unlocked(app);
     await openCustomView(app);

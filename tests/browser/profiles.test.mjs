@@ -6,6 +6,8 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+import { markReleaseNotesRead } from './lib/app-steps.mjs';
+// This release's notes pop up once after the first data load; marked read so they cover nothing here.
 
 const NAME = 'ash1234';
 const FIRST = 'pika1234';
@@ -112,6 +114,7 @@ describe('trainer profiles in the real window', () => {
   it('registers a profile, returns to full screen, and keeps no plaintext on disk', async () => {
     await fill(app, { '#registerUsername': NAME, '#registerNickname': '小智', '#registerPassword': FIRST });
     const ms = await timed(async () => {
+      await markReleaseNotesRead(app);
       await click(app, '[data-register-submit]');
       await waitFor('registration', async () => (await state(app)).locked === null || (await app.driver.execute('return !!document.getElementById("confirmDialog") && !document.getElementById("confirmDialog").hidden')), { timeoutMs: 15000 });
     });
@@ -198,6 +201,21 @@ describe('trainer profiles in the real window', () => {
   it('F11 toggles full screen under the window manager', async () => {
     await sleep(500);
     execFileSync('xdotool', ['key', 'F11']);
+    await waitFullscreen(app, false);
+    execFileSync('xdotool', ['key', 'F11']);
+    await waitFullscreen(app, true);
+  });
+
+  it('Escape leaves full screen once the detail drawer is closed again', async () => {
+    await waitFullscreen(app, true);
+    // The counter bin opens in the detail drawer; the drawer closes by its × button.
+    await app.driver.execute(`document.querySelector('.mode-nav [data-view="counter"]').click()`);
+    await waitFor('the bin button', () => app.driver.execute(`return !!document.getElementById('counterTrashButton')`));
+    await app.driver.execute(`document.getElementById('counterTrashButton').click()`);
+    await waitFor('the drawer', () => app.driver.execute(`return document.getElementById('detailDrawer').classList.contains('open')`));
+    await app.driver.execute(`document.getElementById('closeDrawer').click(); document.activeElement && document.activeElement.blur()`);
+    await sleep(300);
+    execFileSync('xdotool', ['key', 'Escape']);
     await waitFullscreen(app, false);
     execFileSync('xdotool', ['key', 'F11']);
     await waitFullscreen(app, true);

@@ -6,7 +6,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { currentUid, storeEntries, storeGet, storeSet } from './lib/app-steps.mjs';
+import { currentUid, storeEntries, storeGet, storeSet, markReleaseNotesRead } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 const MODE_VIEWS = ['home', 'games', 'custom', 'counter', 'pokedex', 'tools'];
@@ -38,6 +38,7 @@ async function registerIfAsked(app) {
   if (form) {
     await js(app, `for (const [s, v] of Object.entries(arguments[0])) { const el = document.querySelector(s); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); }`,
       [{ '#registerUsername': 'shell1234', '#registerNickname': '测试', '#registerPassword': 'shell5678' }]);
+    await markReleaseNotesRead(app);
     await click(app, '[data-register-submit]');
   }
   await waitFor('the shell to unlock and load', async () => js(app, `return !document.documentElement.hasAttribute('data-locked') && document.documentElement.dataset.shellReady === 'true' && !document.getElementById('appSplash')`), { timeoutMs: 30000 });
@@ -152,6 +153,12 @@ describe('page shell in the real application', () => {
     await waitFor('the quick navigation', async () => js(app, `const p = document.getElementById('quickNavPanel'); return p && !p.hidden`));
     await js(app, `const i = document.getElementById('quickNavSearch'); i.value = '皮卡丘'; i.dispatchEvent(new Event('input'))`);
     await waitFor('the hits', async () => js(app, `const t = document.querySelector('[data-group="pokemon"] .quick-nav-hit-title'); return t && t.textContent === '皮卡丘'`));
+    // Every lazily read group has answered (none is still "正在读取…"), and none of them failed.
+    const notes = await waitFor('the lazily read groups', async () => {
+      const texts = await js(app, `return Array.from(document.querySelectorAll('#quickNavBody .quick-nav-note')).map((n) => n.textContent)`);
+      return texts.includes('正在读取…') ? null : texts;
+    });
+    assert.deepEqual(notes, []);
     await shot(app, 'quick-nav');
     await click(app, '[data-group="pokemon"] .quick-nav-hit');
     await waitFor('the Pokédex with the detail', async () => js(app, `return !document.getElementById('pokedexContent').hidden && document.getElementById('detailDrawer').classList.contains('open') && document.getElementById('detailContent').textContent.includes('皮卡丘')`));

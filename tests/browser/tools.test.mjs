@@ -206,4 +206,15 @@ describe('tools view in the real application', () => {
     await click(app, '[data-tools-shortcuts] .tool-shortcut-remove[data-tool-pin="pla-shiny-odds"]');
     await waitFor('the card unpinned', async () => (await textOf(app, '[data-tool-card="pla-shiny-odds"] .tool-pin')) === '加到快捷');
   });
+  it('opens the hunt statistics from the 狩猎统计 shortcut of the quick navigation', async () => {
+    await click(app, '.mode-nav [data-view="home"]');
+    await js(app, `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', ctrlKey: true, bubbles: true, cancelable: true }))`);
+    await waitFor('the quick navigation', () => js(app, `const p = document.getElementById('quickNavPanel'); return !!p && !p.hidden`));
+    await js(app, `Array.from(document.querySelectorAll('#quickNavPanel [data-shortcut]')).find((b) => b.textContent === '狩猎统计').click()`);
+    await waitFor('the hunt statistics', () => js(app, `const s = document.querySelector('#homeContent .hunt-stats');
+      return !!s && s.getClientRects().length > 0 && document.querySelector('.mode-nav .mode-btn.active').dataset.view === 'tools'`));
+    assert.deepEqual(await js(app, `return Array.from(document.querySelectorAll('#homeContent .hs-figures span')).map((s) => s.textContent)`),
+      ['编辑卡数量', '完成的计数卡', '完成的目标']);
+    await closeOpenTool(app);
+  });
 });

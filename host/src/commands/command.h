@@ -25,8 +25,8 @@ struct CommandResult {
   // so that they need no JSON escaping on either side.
   std::vector<std::string> texts;
 
-  static CommandResult success(Json v = nullptr) { return {true, std::move(v), {}}; }
-  static CommandResult failure(std::string text) { return {false, nullptr, std::move(text)}; }
+  static CommandResult success(Json v = nullptr) { return {true, std::move(v), {}, {}}; }
+  static CommandResult failure(std::string text) { return {false, nullptr, std::move(text), {}}; }
 };
 
 // Who is calling: the window whose page sent the command (null when the

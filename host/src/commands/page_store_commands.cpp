@@ -52,13 +52,15 @@ Json pairsJson(const std::vector<PageStoreChange>& changes) {
   return list;
 }
 
-// Tells every window but the writer which keys changed and to what.
-void deliverChanges(CallContext& context, std::int64_t sequence, const std::vector<PageStoreChange>& changes) {
+// Tells every window but the writer which keys changed and to what; the
+// writer too when it asks (a page that wrote past its own in-memory store).
+void deliverChanges(CallContext& context, std::int64_t sequence, const std::vector<PageStoreChange>& changes,
+                    bool echo) {
   if (!context.windows) return;
   const std::string self = context.window ? context.window->label() : std::string();
   std::vector<std::string> others;
   for (const auto& label : context.windows->labels())
-    if (label != self) others.push_back(label);
+    if (echo || label != self) others.push_back(label);
   if (others.empty()) return;
   const Json payload{{"sequence", sequence}, {"source", self}, {"changes", pairsJson(changes)}};
   const std::string text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -131,7 +133,7 @@ CommandTable PageStoreService::commands() {
     PageStoreError failed;
     const auto sequence = db->apply(changes, failed);
     if (!sequence) return failure(failed);
-    deliverChanges(context, *sequence, changes);
+    deliverChanges(context, *sequence, changes, optionalBool(args, "echo").value_or(false));
     return CommandResult::success(Json{{"sequence", *sequence}});
   };
   table["page_store_migrate"] = [this](const Json& args, CallContext& context) {

@@ -9,6 +9,8 @@ import { bindBusyIndicator } from './busy';
 import { bindVirtualCursorOnDemand } from './cursor-trigger';
 import { bindCardMenu } from './card-menu';
 import { showToast } from '../shared/ui/toast';
+import { bindTopbar, refreshNetDot } from './topbar';
+import { registerOwnReleaseNotes } from './release-notes';
 
 function bindPopFeedback(): void {
   const reduced = () => window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
@@ -91,6 +93,8 @@ export function bindShellExtras(): void {
   bindDesktopShell();
   bindDetailDrawer();
   registerBuiltInSources(openSearchTarget);
+  registerOwnReleaseNotes();
+  bindTopbar();
   document.addEventListener('carvelle:toggle-quick-nav', () => toggleQuickNav());
   document.addEventListener('carvelle:toggle-shortcuts', () => toggleShortcutSheet());
 }
@@ -100,6 +104,7 @@ export function bindAfterUnlock(): void {
   if (unlockedBound) return;
   unlockedBound = true;
   bindFilterFolds();
+  refreshNetDot();
   bindQuickNavKey(() => toggleQuickNav());
   bindVirtualCursorOnDemand();
 }

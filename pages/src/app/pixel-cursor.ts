@@ -1,6 +1,9 @@
 // The console's virtual cursor: the D-pad, the arrow keys and the page-scroll
 // stick move an on-screen arrow that rings what it points at and clicks it.
+// Its position is in layout pixels (as element rectangles are); pointer
+// positions and the viewport are brought there through the page zoom.
 import { arrowDirection, cursorKeyDirection } from './cursor-keys';
+import { layoutPoint, layoutViewport, pointerPoint } from './window/page-zoom';
 
 export const FRAME_MS = 1000 / 60;
 const STEP_MIN = 3;
@@ -75,7 +78,8 @@ function startPoint(): { x: number; y: number } {
     const rect = section.getBoundingClientRect();
     return { x: rect.left + rect.width / 2, y: Math.min(rect.top + rect.height / 2, rect.top + 240) };
   }
-  return { x: window.innerWidth / 2, y: window.innerHeight / 2 };
+  const view = layoutViewport();
+  return { x: view.width / 2, y: view.height / 2 };
 }
 
 function show(): void {
@@ -98,7 +102,8 @@ function hide(): void {
 
 function targetAt(x: number, y: number): Element | null {
   if (arrow) arrow.style.display = 'none';
-  const element = document.elementFromPoint(x, y);
+  const at = pointerPoint({ x, y });
+  const element = document.elementFromPoint(at.x, at.y);
   if (arrow) arrow.style.display = '';
   return element;
 }
@@ -108,7 +113,8 @@ function draw(): void {
   arrow.style.transform = `translate(${Math.round(state.x)}px, ${Math.round(state.y)}px)`;
   const clickable = targetAt(state.x, state.y)?.closest<HTMLElement>(CLICKABLE);
   const rect = clickable?.getBoundingClientRect();
-  if (!rect || rect.width > window.innerWidth * 0.8 || rect.height > window.innerHeight * 0.6) {
+  const view = layoutViewport();
+  if (!rect || rect.width > view.width * 0.8 || rect.height > view.height * 0.6) {
     ring.hidden = true;
     return;
   }
@@ -128,9 +134,10 @@ function move(dx: number, dy: number): void {
   if (!dx && !dy) return;
   show();
   let nextY = state.y + dy;
+  const view = layoutViewport();
   const scroller = scrollableAncestor(targetAt(state.x, state.y));
   if (scroller) {
-    const rect = scroller === document.scrollingElement ? { top: 0, bottom: window.innerHeight } : scroller.getBoundingClientRect();
+    const rect = scroller === document.scrollingElement ? { top: 0, bottom: view.height } : scroller.getBoundingClientRect();
     if (dy < 0 && nextY < rect.top + EDGE_PX && scroller.scrollTop > 0) {
       scroller.scrollTop -= rect.top + EDGE_PX - nextY;
       nextY = Math.max(nextY, rect.top + EDGE_PX);
@@ -139,8 +146,8 @@ function move(dx: number, dy: number): void {
       nextY = Math.min(nextY, rect.bottom - EDGE_PX);
     }
   }
-  state.x = Math.max(0, Math.min(window.innerWidth - 2, state.x + dx));
-  state.y = Math.max(0, Math.min(window.innerHeight - 2, nextY));
+  state.x = Math.max(0, Math.min(view.width - 2, state.x + dx));
+  state.y = Math.max(0, Math.min(view.height - 2, nextY));
   draw();
 }
 
@@ -196,7 +203,8 @@ export function clickAtCursor(): void {
   if (!state.shown) return;
   const target = targetAt(state.x, state.y);
   if (!target) return;
-  const init = { bubbles: true, cancelable: true, clientX: state.x, clientY: state.y, view: window };
+  const at = pointerPoint(state);
+  const init = { bubbles: true, cancelable: true, clientX: at.x, clientY: at.y, view: window };
   target.dispatchEvent(new PointerEvent('pointerdown', init));
   target.dispatchEvent(new MouseEvent('mousedown', init));
   (target.closest<HTMLElement>(CLICKABLE) ?? (target as HTMLElement)).focus?.();
@@ -242,7 +250,8 @@ function bindPad(): void {
   if (!pad) return;
   let active: PadDirection | null = null;
   const update = (event: PointerEvent) => {
-    const next = padDirection(pad.getBoundingClientRect(), event.clientX, event.clientY);
+    const point = layoutPoint(event);
+    const next = padDirection(pad.getBoundingClientRect(), point.x, point.y);
     if (next === active) return;
     if (active && active !== 'center') release(active);
     active = next;
@@ -281,12 +290,13 @@ function bindStick(): void {
   stick.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     capture(stick, event.pointerId);
-    origin = { x: event.clientX, y: event.clientY };
+    origin = layoutPoint(event);
     show();
   });
   stick.addEventListener('pointermove', (event) => {
     if (!origin) return;
-    set(event.clientX - origin.x, event.clientY - origin.y);
+    const point = layoutPoint(event);
+    set(point.x - origin.x, point.y - origin.y);
     run();
   });
   const end = () => {

@@ -1,8 +1,9 @@
 // Steps shared by the browser tests of the real application: page scripts,
 // real clicks and typing through WebDriver, logging in, opening a view.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { launch, BINARY, waitFor } from './app.mjs';
+import { projectVersion } from '../../../tools/project-version.mjs';
 
 /** Runs a synchronous page script and returns its value. */
 export const js = (app, script, args = []) => app.driver.execute(script, args);
@@ -42,6 +43,15 @@ export async function waitReady(app) {
   await waitFor('the page', async () => (await js(app, 'return document.readyState')) === 'complete');
 }
 
+const APP_VERSION = projectVersion();
+
+/**
+ * Marks this release's notes as read (the popup that shows them once after the
+ * first data load would cover what a test clicks). The key is unscoped, so it
+ * can be written on the login screen; a test of the popup itself skips this.
+ */
+export const markReleaseNotesRead = (app) => storeSet(app, { 'local-pokedex-whats-new-seen-v1': APP_VERSION }, { live: true });
+
 /** The profile the tests log in with (a local profile, registered on first start). */
 export const TEST_PROFILE = Object.freeze({ username: 'tester123', nickname: '测试员', password: 'tester5678' });
 
@@ -55,12 +65,13 @@ const shellState = (app) => js(app, `const root = document.documentElement;
  * on a fresh home, logs in with it when the login form shows, and waits for
  * the main data load and the splash to finish.
  */
-export async function logIn(app, profile = TEST_PROFILE) {
+export async function logIn(app, profile = TEST_PROFILE, { releaseNotes = false } = {}) {
   await waitReady(app);
   const first = await waitFor('the login screen or the shell', async () => {
     const s = await shellState(app);
     return s.register || s.login || s.ready ? s : null;
   }, { timeoutMs: 15000 });
+  if (!releaseNotes) await markReleaseNotesRead(app);
   if (first.register) {
     await type(app, '#registerUsername', profile.username);
     await type(app, '#registerNickname', profile.nickname);
@@ -128,12 +139,13 @@ export async function storeJson(app, key) {
 
 /**
  * Commits `changes` ({key: text, or null to remove}) straight into the
- * database. The page's memory does not see them: reload it afterwards.
+ * database. With `live`, the page's own store takes them in too (as a change
+ * from another window, with storage events); otherwise reload the page.
  */
-export async function storeSet(app, changes) {
-  const answer = await jsAsync(app, `const [changes, done] = arguments;
-    window.carvelleHost.invoke('page_store_apply', { changes }).then(() => done({}), (error) => done({ error: error.message }));`,
-  [Object.entries(changes)]);
+export async function storeSet(app, changes, { live = false } = {}) {
+  const answer = await jsAsync(app, `const [changes, echo, done] = arguments;
+    window.carvelleHost.invoke('page_store_apply', { changes, echo }).then(() => done({}), (error) => done({ error: error.message }));`,
+  [Object.entries(changes), live]);
   if (answer.error) throw new Error(`page_store_apply: ${answer.error}`);
 }
 

@@ -1,6 +1,8 @@
 // The ball-shaped quick-navigation key: home, free (dragged) or docked at the
-// right edge; its record lives in QUICK_NAV_POS_STORAGE_KEY.
+// right edge; its record lives in QUICK_NAV_POS_STORAGE_KEY. Positions are in
+// layout pixels: pointer positions and the viewport go through the page zoom.
 import { QUICK_NAV_POS_STORAGE_KEY, readGlobalJson, writeGlobal } from '../../shared/storage';
+import { layoutPoint, layoutViewport } from '../window/page-zoom';
 
 export type KeyMode = 'home' | 'free' | 'docked';
 
@@ -65,7 +67,9 @@ function save(): void {
 
 function frameRect(): Rect {
   const frame = document.querySelector('.console-frame')?.getBoundingClientRect();
-  return frame ? { left: frame.left, top: frame.top, width: frame.width, height: frame.height } : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+  if (frame) return { left: frame.left, top: frame.top, width: frame.width, height: frame.height };
+  const view = layoutViewport();
+  return { left: 0, top: 0, width: view.width, height: view.height };
 }
 
 function place(): void {
@@ -76,7 +80,7 @@ function place(): void {
   let spot: { x: number; y: number };
   if (position.mode === 'free') spot = clampToFrame({ x: position.x, y: position.y }, frame);
   else if (position.mode === 'docked') spot = clampToFrame({ x: frame.left + frame.width - INSET - KEY_SIZE, y: position.dockY }, frame);
-  else spot = clampToFrame(homeSpot(stick && stick.width ? stick : null, frame, window.innerHeight), frame);
+  else spot = clampToFrame(homeSpot(stick && stick.width ? stick : null, frame, layoutViewport().height), frame);
   key.style.left = `${Math.round(spot.x - frame.left)}px`;
   key.style.top = `${Math.round(spot.y - frame.top)}px`;
   key.style.right = 'auto';
@@ -104,14 +108,16 @@ export function bindQuickNavKey(onClick: () => void): void {
   let dragging = false;
   key.addEventListener('pointerdown', (event) => {
     const rect = key.getBoundingClientRect();
-    start = { x: event.clientX, y: event.clientY, left: rect.left, top: rect.top };
+    const point = layoutPoint(event);
+    start = { ...point, left: rect.left, top: rect.top };
     dragging = false;
     key.setPointerCapture?.(event.pointerId);
   });
   key.addEventListener('pointermove', (event) => {
     if (!start) return;
-    const dx = event.clientX - start.x;
-    const dy = event.clientY - start.y;
+    const point = layoutPoint(event);
+    const dx = point.x - start.x;
+    const dy = point.y - start.y;
     if (!dragging && Math.hypot(dx, dy) < DRAG_START_PX) return;
     dragging = true;
     const frame = frameRect();
@@ -125,7 +131,8 @@ export function bindQuickNavKey(onClick: () => void): void {
     start = null;
     if (!dragging) return;
     const frame = frameRect();
-    const spot = clampToFrame({ x: was.left + event.clientX - was.x, y: was.top + event.clientY - was.y }, frame);
+    const point = layoutPoint(event);
+    const spot = clampToFrame({ x: was.left + point.x - was.x, y: was.top + point.y - was.y }, frame);
     const mode = dropMode(spot.x, frame);
     position = mode === 'docked' ? { ...position, mode, dockY: spot.y } : { ...position, mode, x: spot.x, y: spot.y };
     save();

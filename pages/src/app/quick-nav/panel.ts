@@ -1,5 +1,6 @@
 // The quick navigation panel (Ctrl+J): search box with grouped global search,
 // recent counters, recent edit cards, recent tools, settings shortcuts.
+import { HUNT_TOOL_KEY, requestOpenTool } from '../../shared/events/open-tool';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { openSettingsModal, type SettingsTab } from '../settings/settings-modal';
 import { switchView } from '../views';
@@ -25,7 +26,7 @@ const SHORTCUTS: { label: string; run: () => void }[] = [
   { label: '数据备份', run: () => openSettingsModal('data') },
   { label: '成就', run: () => openHomeSubview('achievements') },
   { label: '积分商店', run: () => openHomeSubview('shop') },
-  { label: '狩猎统计', run: () => openTool('hunt-stats') },
+  { label: '狩猎统计', run: () => openTool(HUNT_TOOL_KEY) },
 ];
 
 function openHomeSubview(sub: string): void {
@@ -35,7 +36,7 @@ function openHomeSubview(sub: string): void {
 
 function openTool(key: string): void {
   switchView('tools');
-  document.dispatchEvent(new CustomEvent('carvelle:open-tool', { detail: { key } }));
+  requestOpenTool(key);
 }
 
 function build(): HTMLElement {

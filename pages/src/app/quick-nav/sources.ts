@@ -189,7 +189,6 @@ export function registerBuiltInSources(open: Opener): void {
     group: 'events',
     async load() {
       const dex = await loadEventsDex();
-      if (!dex.events.length) throw new Error('配信资料读取失败');
       lazyEvents = dex.events.map((event) => {
         const text = (key: string) => (typeof event[key] === 'string' ? (event[key] as string) : '');
         return {

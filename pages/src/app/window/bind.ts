@@ -1,6 +1,7 @@
 // Keyboard, pointer and button bindings of the window controller.
 import { confirmDialog, isConfirmOpen } from '../../shared/ui/confirm';
 import { showToast } from '../../shared/ui/toast';
+import { isDrawerOpen } from '../views';
 import type { WindowController } from './controller';
 import { escapeLeavesFullscreen, isPageZoomKey } from './fullscreen';
 
@@ -26,11 +27,6 @@ function isTextField(target: EventTarget | null): boolean {
 function modalOpen(): boolean {
   if (isConfirmOpen()) return true;
   return Array.from(document.querySelectorAll<HTMLElement>('.modal, [role="dialog"]')).some((m) => !m.hidden && m.id !== 'loginOverlay');
-}
-
-function drawerOpen(): boolean {
-  return document.documentElement.hasAttribute('data-drawer-open')
-    || !!document.querySelector('.detail-drawer.is-open, .detail-drawer[open], .detail-drawer:not([hidden])');
 }
 
 /** Asks, then runs the close path. */
@@ -61,7 +57,7 @@ export function bindWindowEvents(controller: WindowController, root: HTMLElement
       const leaves = escapeLeavesFullscreen({
         inTextField: isTextField(event.target),
         splashShown: root.hasAttribute('data-splash') && !!document.getElementById('appSplash'),
-        drawerOpen: drawerOpen(),
+        drawerOpen: isDrawerOpen(),
         modalOpen: modalOpen(),
       });
       if (leaves) controller.requestFullscreen('exit').catch((error) => warn('[window] 退出全屏失败', error));

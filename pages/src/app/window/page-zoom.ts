@@ -1,7 +1,7 @@
 // Coordinates under the narrow-window CSS zoom of the document element. The
 // engine reports element rectangles in layout pixels already, while the window's
-// viewport size and pointer positions stay in unzoomed pixels: only those two are
-// divided by the factor.
+// viewport size, pointer positions and elementFromPoint stay in unzoomed pixels:
+// those are divided by the factor on the way in and multiplied on the way out.
 
 let factor = 1;
 
@@ -17,6 +17,14 @@ export function pageZoomFactor(): number {
 /** A pointer position in layout pixels. */
 export function layoutPoint(event: { clientX: number; clientY: number }): { x: number; y: number } {
   return { x: event.clientX / factor, y: event.clientY / factor };
+}
+
+/**
+ * A layout position as the engine's hit testing and pointer events take it
+ * (elementFromPoint, a synthesised event's clientX / clientY): times the factor.
+ */
+export function pointerPoint(point: { x: number; y: number }): { x: number; y: number } {
+  return { x: point.x * factor, y: point.y * factor };
 }
 
 /** The viewport in layout pixels. */

@@ -18,8 +18,10 @@ import {
   createBlankCounterCard,
   deleteCounterCard,
   counterModeIconHtml,
+  counterTrashButtonTitle,
   formatCounterCardCount,
   isNoteRow,
+  openCounterTrashPanel,
 } from '../counter';
 import {
   changeCounterCard,
@@ -91,6 +93,11 @@ function faceContext(d: CounterDescriptor, stackSize: number): FaceContext {
 
 // ---- filters ----
 
+/** A filter chip's class and pressed state: a chosen chip is marked for the eye and for assistive technology. */
+function chipAttrs(on: boolean): string {
+  return `class="chip${on ? ' active' : ''}" aria-pressed="${on ? 'true' : 'false'}"`;
+}
+
 function platformOf(version: string): string {
   return cardVersion(version)?.platform ?? 'NS';
 }
@@ -100,18 +107,18 @@ function filtersHtml(): string {
   const platform = platformOf(s.counterVersion);
   const platforms = VERSION_PLATFORMS.map((p) => {
     const enabled = p.versions.some((v) => counterPanel(v));
-    return `<button type="button" class="chip${p.platform === platform ? ' active' : ''}" data-counter-platform="${escapeAttr(p.platform)}"${enabled ? '' : ' disabled'}>${escapeHtml(p.platform)}</button>`;
+    return `<button type="button" ${chipAttrs(p.platform === platform)} data-counter-platform="${escapeAttr(p.platform)}"${enabled ? '' : ' disabled'}>${escapeHtml(p.platform)}</button>`;
   }).join('');
   const games = (VERSION_PLATFORMS.find((p) => p.platform === platform)?.versions ?? []).map((v) => {
     const panel = counterPanel(v);
-    return `<button type="button" class="chip${v === s.counterVersion ? ' active' : ''}" data-counter-version="${escapeAttr(v)}"${panel ? '' : ' disabled'}>${escapeHtml(panel?.label ?? cardVersion(v)?.label ?? v)}</button>`;
+    return `<button type="button" ${chipAttrs(v === s.counterVersion)} data-counter-version="${escapeAttr(v)}"${panel ? '' : ' disabled'}>${escapeHtml(panel?.label ?? cardVersion(v)?.label ?? v)}</button>`;
   }).join('');
   const modes = [{ key: COUNTER_MODE_ALL, label: '全部' }, ...counterPanelModeList(s.counterVersion)].map((m) =>
-    `<button type="button" class="chip${m.key === s.counterMode ? ' active' : ''}" data-counter-mode="${escapeAttr(m.key)}">${m.key === COUNTER_MODE_ALL ? '' : counterModeIconHtml(m.key)}${escapeHtml(m.label)}</button>`).join('');
+    `<button type="button" ${chipAttrs(m.key === s.counterMode)} data-counter-mode="${escapeAttr(m.key)}">${m.key === COUNTER_MODE_ALL ? '' : counterModeIconHtml(m.key)}${escapeHtml(m.label)}</button>`).join('');
   const regions = regionOptions();
   const regionTitle = s.counterVersion === 'pla' ? '子地区筛选' : '子图鉴筛选';
   const completion = [['', '全部'], ['pending', '进行中'], ['done', '已完成']].map(([v, label]) =>
-    `<button type="button" class="chip${s.counterCompletionFilter === v ? ' active' : ''}" data-counter-completion="${v}">${label}</button>`).join('');
+    `<button type="button" ${chipAttrs(s.counterCompletionFilter === v)} data-counter-completion="${v}">${label}</button>`).join('');
   const blanks = allCounterBlankSlots(s.counterExtraSlots).length;
   const filtered = !!(s.counterQuery || s.counterRegionFilter);
   const mode = s.counterMode;
@@ -162,6 +169,7 @@ export function renderCounterBoard(): void {
   settleFilters();
   normalizePinsBeforeDrawing();
   if (bar) bar.innerHTML = filtersHtml();
+  renderCounterListHead(section);
   lastDescriptors = counterCardDescriptors(counterState.counterExtraSlots, counterState.counterCards, counterState, boardSpecies);
   lastGroups = groupedCounterCardDescriptors(lastDescriptors);
   const body = boardBody(section);
@@ -170,6 +178,14 @@ export function renderCounterBoard(): void {
     : `<p class="view-empty">${escapeHtml(emptyBoardText(counterState, !!counterPanel(counterState.counterVersion)))}</p>`;
   if (openGroupKey) renderGroupDrawer();
   bindBoard(section, bar);
+}
+
+/** The statistics strip of the view: the bin button with the number of entries. */
+export function renderCounterListHead(section: HTMLElement): void {
+  const head = section.querySelector<HTMLElement>('[data-list-head]');
+  if (!head) return;
+  const n = counterState.counterTrash.length;
+  head.innerHTML = `<button type="button" id="counterTrashButton" class="counter-trash-btn" title="${escapeAttr(counterTrashButtonTitle(n))}">回收站${n ? `<span class="counter-trash-badge">${n}</span>` : ''}</button>`;
 }
 
 /** Redraws one card's face in place (the group's cover when it is in a stack). */
@@ -357,6 +373,10 @@ function faceOf(target: HTMLElement): CounterDescriptor | undefined {
 
 function onBoardClick(event: MouseEvent): void {
   const target = event.target as HTMLElement;
+  if (target.closest('#counterTrashButton')) {
+    openCounterTrashPanel();
+    return;
+  }
   const d = faceOf(target);
   if (!d) return;
   const bump = target.closest<HTMLElement>('[data-face-bump]');

@@ -17,6 +17,7 @@ import {
   minimizeCounterMiniWindow,
   openCounterMiniWindow,
   resetCounterPanelsForTests,
+  miniWindowStartRename,
   toggleCounterMiniEditMode,
 } from './panels';
 import { toggleCounterCardPinned } from './actions';
@@ -270,5 +271,49 @@ describe('a note whose save fails', () => {
     note().dispatchEvent(new Event('change', { bubbles: true }));
     expect(toasts).toEqual([{ message: '计数存档保存失败，请检查存储空间后重试', tone: 'danger' }]);
     expect(note().value).toBe('旧备注');
+  });
+});
+
+describe('the panel\'s 期望 button', () => {
+  it.each([
+    ['names the odds tool it opens', 'fixed_sl', 25, '期望 · 朱紫证章查询', false],
+    ['is disabled with the refusal as its title', 'egg', 25, '期望', true],
+  ])('%s', (_case, mode, pokemonId, text, disabled) => {
+    const key = `sv::${mode}::-1`;
+    setup({ [key]: mode === 'egg' ? { rows: [{ id: 'eggbox', label: '箱数', count: 0, step: 1 }] } : card(3) }, [{ slotSeq: 1, version: 'sv', mode, pokemonId }]);
+    counterState.counterMode = mode;
+    openCounterMiniWindow({ version: 'sv', mode, target: -1 });
+    const button = document.querySelector<HTMLButtonElement>('.counter-mini [data-mini-odds]')!;
+    expect(button.textContent).toBe(text);
+    expect(button.disabled).toBe(disabled);
+    expect(button.title).toBe(disabled ? '当前计数类型不适用期望估算' : '打开「朱紫证章查询」，带入这张卡的次数');
+  });
+});
+
+describe('the board\'s filter chips', () => {
+  it('mark exactly the chosen game, mode and completion chips as pressed', () => {
+    setup({ [KEY]: card(1) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const pressed = [...document.querySelectorAll<HTMLElement>('#counterFilters .chip[aria-pressed="true"]')].map((c) => c.textContent?.trim());
+    expect(pressed).toEqual(['NS', '朱紫图鉴', expect.stringContaining('定点SL'), '全部']);
+    expect([...document.querySelectorAll('#counterFilters .chip')].every((c) => c.classList.contains('active') === (c.getAttribute('aria-pressed') === 'true'))).toBe(true);
+  });
+});
+
+describe('renaming a row in a panel', () => {
+  it('says that a long name was cut, and shows the new name in the panel and on the card at once', () => {
+    const rows = [...card(1).rows, { id: 'c-free', label: '自定义1', count: 2, step: 1 }];
+    setup({ [KEY]: { rows } }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const panelKey = openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    toggleCounterMiniEditMode(panelKey);
+    miniWindowStartRename(panelKey, 'c-free');
+    const input = document.querySelector<HTMLInputElement>('.counter-mini .cm-inline-input')!;
+    input.value = '稀有闪光次数';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    expect(input.value).toBe('稀有闪光');
+    expect(document.querySelector<HTMLElement>('.counter-mini .cm-inline-note')).toMatchObject({ hidden: false, textContent: '行名最多 4 个字，多出的已去掉' });
+    input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    expect(counterState.counterCards[KEY].rows.find((r) => r.id === 'c-free')).toMatchObject({ label: '稀有闪光' });
+    expect(document.querySelector('.counter-mini .cm-row[data-row="c-free"] .cm-row-label')?.textContent).toBe('稀有闪光');
+    expect(document.querySelector('.counter-mini .cm-inline-input, .counter-mini .cm-inline-note')).toBeNull();
   });
 });

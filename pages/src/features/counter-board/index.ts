@@ -6,7 +6,7 @@ import { registerStartupTask } from '../../app/startup';
 import { activeView, registerView, switchView } from '../../app/views';
 import { counterCardOdds } from '../shiny-odds/engine';
 import { readSavedOdds } from '../shiny-odds/saved';
-import { counterState, setCounterHooks } from '../counter';
+import { counterState, redrawCounterTrashPanel, setCounterHooks } from '../counter';
 import { setBoardRedraw } from './actions';
 import { applyRememberedBoard, openCard, patchCounterFaceCounts, renderCounterBoard, renderCounterFace, setBoardHooks } from './board-view';
 import { setCounterOddsProvider } from './completion';
@@ -44,6 +44,7 @@ function redrawCard(version: string, mode: string, target: number): void {
 function redrawAll(): void {
   if (activeView() === 'counter') renderCounterBoard();
   rerenderAllCounterMiniWindows();
+  redrawCounterTrashPanel();
 }
 
 function openCardFromElsewhere(version: string, mode: string, target: number): void {

@@ -7,8 +7,10 @@ import { showToast } from '../../shared/ui/toast';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { blockedTextMessage, containsBlockedWord } from '../../shared/rules/blocked-words';
 import { openToolWithHandover } from '../tools/handover';
-import { buildOddsHandover } from '../shiny-odds/engine';
+import { buildOddsHandover, oddsToolName } from '../shiny-odds/engine';
 import {
+  COUNTER_CARD_NAME_INPUT_MAX,
+  COUNTER_ROW_LABEL_INPUT_MAX,
   COUNTER_MINI_IMAGE_MODES,
   COUNTER_MINI_IMAGE_MODE_LABELS,
   COUNTER_MMO_COMBOS_MAX,
@@ -499,9 +501,9 @@ function goalHtml(panel: CounterPanel, card: CounterCard): string {
 
 function oddsButtonHtml(panel: CounterPanel, card: CounterCard): string {
   const outcome = buildOddsHandover(panel.version, panel.mode, panel.pokemonId, card, speciesNameZh(panel.pokemonId));
-  return outcome.ok
-    ? '<button type="button" data-mini-action="odds">期望</button>'
-    : `<button type="button" disabled title="${escapeAttr(outcome.error)}">期望</button>`;
+  if (!outcome.ok) return `<button type="button" data-mini-odds disabled title="${escapeAttr(outcome.error)}">期望</button>`;
+  const tool = oddsToolName(panel.version);
+  return `<button type="button" data-mini-action="odds" data-mini-odds title="${escapeAttr(`打开「${tool}」，带入这张卡的次数`)}">期望 · ${escapeHtml(tool)}</button>`;
 }
 
 function editToolsHtml(panel: CounterPanel, card: CounterCard): string {
@@ -733,21 +735,34 @@ export function counterKeyRow(delta: 1 | -1): void {
 
 // ---- inline fields ----
 
-function inlineField(anchor: HTMLElement, value: string, maxLength: number, numeric: boolean, save: (text: string) => void): void {
+/**
+ * An inline field over a text. Text beyond `maxLength` is cut while typing,
+ * and a short line under the field says so (`limitNote`, for text fields).
+ * The field is gone before `save` runs, so the redraw it causes is not held
+ * back by a focused field.
+ */
+function inlineField(anchor: HTMLElement, value: string, maxLength: number, numeric: boolean, save: (text: string) => void, limitNote = ''): void {
   const input = document.createElement('input');
   input.type = 'text';
   input.className = 'cm-inline-input';
   input.value = value;
-  input.maxLength = maxLength;
-  if (numeric) input.inputMode = 'numeric';
+  if (numeric) {
+    input.maxLength = maxLength;
+    input.inputMode = 'numeric';
+  }
+  const note = document.createElement('small');
+  note.className = 'cm-inline-note';
+  note.setAttribute('role', 'status');
+  note.hidden = true;
   let finished = false;
   const finish = (commit: boolean) => {
     if (finished) return;
     finished = true;
-    if (commit) save(input.value);
-    else anchor.hidden = false;
+    const text = input.value;
     input.remove();
+    note.remove();
     anchor.hidden = false;
+    if (commit) save(text);
   };
   input.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') {
@@ -760,12 +775,23 @@ function inlineField(anchor: HTMLElement, value: string, maxLength: number, nume
     }
     event.stopPropagation();
   });
-  if (numeric) input.addEventListener('input', () => {
-    input.value = input.value.replace(/\D/g, '').slice(0, maxLength);
+  input.addEventListener('input', () => {
+    if (numeric) {
+      input.value = input.value.replace(/\D/g, '').slice(0, maxLength);
+      return;
+    }
+    const chars = Array.from(input.value);
+    if (chars.length <= maxLength) return;
+    input.value = chars.slice(0, maxLength).join('');
+    if (limitNote) {
+      note.textContent = limitNote;
+      note.hidden = false;
+    }
   });
   input.addEventListener('blur', () => finish(true));
   anchor.hidden = true;
   anchor.insertAdjacentElement('afterend', input);
+  input.insertAdjacentElement('afterend', note);
   input.focus();
   input.select();
 }
@@ -810,11 +836,11 @@ function runEdit(panel: CounterPanel, edit: Parameters<typeof editCounterCard>[3
 /** Renames the card (6 characters) from a panel or a card face. */
 export function startCounterCardRename(anchor: HTMLElement, version: string, mode: string, target: number): void {
   const card = counterState.counterCards[counterKey(version, mode, target)];
-  inlineField(anchor, card?.cardName ?? '', 6, false, (text) => {
+  inlineField(anchor, card?.cardName ?? '', COUNTER_CARD_NAME_INPUT_MAX, false, (text) => {
     if (refuseBlocked(text)) return;
     editCounterCard(version, mode, target, renameCard(text));
     redrawCounterCardEverywhere(version, mode, target);
-  });
+  }, `卡名最多 ${COUNTER_CARD_NAME_INPUT_MAX} 个字，多出的已去掉`);
 }
 
 export function miniWindowStartRename(key: string, rowId?: string): void {
@@ -829,10 +855,10 @@ export function miniWindowStartRename(key: string, rowId?: string): void {
   const anchor = el.querySelector<HTMLElement>(`.cm-row[data-row="${cssText(rowId)}"] .cm-row-label`);
   const row = cardOf(panel)?.rows.find((r) => r.id === rowId);
   if (!anchor || !row || isNoteRow(row)) return;
-  inlineField(anchor, row.label, 4, false, (text) => {
+  inlineField(anchor, row.label, COUNTER_ROW_LABEL_INPUT_MAX, false, (text) => {
     if (refuseBlocked(text)) return;
     runEdit(panel, renameFreeRow(rowId, text));
-  });
+  }, `行名最多 ${COUNTER_ROW_LABEL_INPUT_MAX} 个字，多出的已去掉`);
 }
 
 // ---- edit mode ----

@@ -4,13 +4,13 @@
 import { switchView } from '../../app/views';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { showToast } from '../../shared/ui/toast';
-import { cardVersion, versionSubDexes, type DexMembership } from '../../shared/rules/versions';
+import { cardVersion, subDexSpecies, versionSubDexes, type DexMembership } from '../../shared/rules/versions';
 import { getDataLookups } from '../../shared/data/lookups';
 import { allCards, cardById, cardIsIncomplete } from '../custom-cards/store';
-import { listSaves } from '../custom-cards/game-saves';
+import { defaultSaveId, listSaves } from '../custom-cards/game-saves';
 import { openCardEditor } from '../custom-cards/editor-view';
 import { createCardsFromCounterHunt } from '../custom-cards/counter-hunt';
-import { counterKey, counterState, saveCounterCards } from '../counter';
+import { counterKey, counterState, saveCounterCards, type CounterCard } from '../counter';
 import { counterNow } from '../counter/store';
 import { emitCounterRecorded } from './completion';
 import {
@@ -24,6 +24,7 @@ import {
   recordMainButton,
   recordSlots,
   recordedCard,
+  type DraftContext,
   type RecordSlot,
 } from './record';
 
@@ -191,10 +192,26 @@ function worksWithIds(version: string): string[] {
   return (cardVersion(version)?.games ?? []).filter((game) => listSaves(game).length > 0);
 }
 
-function subDexOf(version: string, regionKey: string | undefined): string {
-  if (!regionKey) return '';
+/**
+ * The sub-dex a hunt implies: the card's own when the editor offers it, else
+ * the game's first regional dex that lists the species (never a source group
+ * such as a raid or a distribution, which the hunt does not imply).
+ */
+function subDexOf(version: string, regionKey: string | undefined, pokemonId: number): string {
   const dexes = getDataLookups().dexSpecies as DexMembership;
-  return versionSubDexes(cardVersion(version), dexes).some((d) => d.key === regionKey) ? regionKey : '';
+  const offered = versionSubDexes(cardVersion(version), dexes);
+  if (regionKey && offered.some((d) => d.key === regionKey)) return regionKey;
+  return offered.find((d) => !d.isGroup && subDexSpecies(d.key, dexes).has(pokemonId))?.key ?? '';
+}
+
+function draftContext(s: DialogState, card: CounterCard): DraftContext {
+  const works = worksWithIds(s.version);
+  const defaultSaveIds: Record<string, string> = {};
+  for (const work of works) {
+    const id = defaultSaveId(work);
+    if (id) defaultSaveIds[work] = id;
+  }
+  return { version: s.version, mode: s.mode, pokemonId: s.pokemonId, worksWithIds: works, subDex: subDexOf(s.version, card.regionKey, s.pokemonId), defaultSaveIds };
 }
 
 /** Writes the card's record fields after edit cards were made for some slots. */
@@ -216,7 +233,7 @@ function submit(): void {
   const card = counterState.counterCards[key];
   const chosen = s.slots.filter((slot) => s.selected.has(slot.key) && !s.made.has(slot.key));
   if (!card || !chosen.length) return;
-  const ctx = { version: s.version, mode: s.mode, pokemonId: s.pokemonId, worksWithIds: worksWithIds(s.version), subDex: subDexOf(s.version, card.regionKey) };
+  const ctx = draftContext(s, card);
   if (chosen.length === 1) {
     const slot = chosen[0];
     closeRecordDialog();

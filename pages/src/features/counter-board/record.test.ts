@@ -66,12 +66,14 @@ describe('record slots', () => {
 });
 
 describe('prepared edit cards', () => {
-  const ctx = { version: 'sv', mode: 'fixed_sl', pokemonId: 25, worksWithIds: ['朱'], subDex: 'paldea' };
+  const ctx = { version: 'sv', mode: 'fixed_sl', pokemonId: 25, worksWithIds: ['朱'], subDex: 'paldea', defaultSaveIds: { 朱: '000123' } as Record<string, string> };
   const slot = { key: 'none:none#0', section: 'none' as const, pick: 'none', index: 0, size: '', innate: '' };
 
   it.each<[string, Partial<CounterCard>, Partial<typeof ctx>, Record<string, unknown>]>([
-    ['shiny row above 0', { rows: [{ id: 'count', label: '次数', count: 35, step: 1 }, { id: 'shiny', label: '闪光', count: 1, step: 1 }] }, {}, { shiny: 'shiny', work: '朱' }],
-    ['shiny row at 0', { rows: [{ id: 'count', label: '次数', count: 35, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }] }, { worksWithIds: ['朱', '紫'] }, { shiny: undefined, work: undefined }],
+    ['shiny row above 0', { rows: [{ id: 'count', label: '次数', count: 35, step: 1 }, { id: 'shiny', label: '闪光', count: 1, step: 1 }] }, {}, { shiny: 'shiny', work: '朱', gameId: '000123', regionalPokedex: 'paldea' }],
+    ['shiny row at 0', { rows: [{ id: 'count', label: '次数', count: 35, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }] }, { worksWithIds: ['朱', '紫'] }, { shiny: undefined, work: undefined, gameId: undefined }],
+    ['the shown form is kept', { formIndex: 2, rows: [{ id: 'count', label: '次数', count: 1, step: 1 }, { id: 'shiny', label: '闪光', count: 1, step: 1 }] }, {}, { iconKey: '2:shiny' }],
+    ['the first form sets no picture', { formIndex: 0, rows: [{ id: 'count', label: '次数', count: 1, step: 1 }] }, {}, { iconKey: undefined }],
     ['a shiny picture wins', { imageMode: 'home_shiny', rows: [{ id: 'shiny', label: '闪光', count: 0, step: 1 }] }, {}, { shiny: 'shiny' }],
     ['a normal picture wins', { imageMode: 'default', rows: [{ id: 'shiny', label: '闪光', count: 3, step: 1 }] }, {}, { shiny: undefined }],
     ['no shiny row means shiny', { rows: [{ id: 'eggbox', label: '箱数', count: 3, step: 1 }] }, { mode: 'egg' }, { shiny: 'shiny' }],

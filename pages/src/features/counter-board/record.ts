@@ -201,8 +201,10 @@ export interface DraftContext {
   pokemonId: number;
   /** The works of the game that have trainer IDs registered. */
   worksWithIds: readonly string[];
-  /** The card's sub-dex when it is one the editor offers. */
+  /** The sub-dex the hunt implies: the card's own when the editor offers it, else the species' default dex of the game. */
   subDex: string;
+  /** The default trainer ID of each work that has one. */
+  defaultSaveIds?: Readonly<Record<string, string>>;
 }
 
 function huntIsShiny(card: CounterCard, version: string, mode: string): boolean {
@@ -231,8 +233,15 @@ export function recordDraft(card: CounterCard, slot: RecordSlot, ctx: DraftConte
     note: huntNote(card, ctx.version, ctx.mode),
     ribbons: [],
   };
-  if (ctx.worksWithIds.length === 1) draft.work = ctx.worksWithIds[0];
-  if (huntIsShiny(card, ctx.version, ctx.mode)) draft.shiny = 'shiny';
+  if (ctx.worksWithIds.length === 1) {
+    draft.work = ctx.worksWithIds[0];
+    const saveId = ctx.defaultSaveIds?.[draft.work];
+    if (saveId) draft.gameId = saveId;
+  }
+  const shiny = huntIsShiny(card, ctx.version, ctx.mode);
+  if (shiny) draft.shiny = 'shiny';
+  // The form the hunt shows is the one the card should start with.
+  if (card.formIndex && card.formIndex > 0) draft.iconKey = `${card.formIndex}:${shiny ? 'shiny' : 'default'}`;
   let size = slot.size;
   let innate = slot.innate;
   if (card.alpha && counterModeAllowsAlpha(ctx.version, ctx.mode) && (ctx.version === 'pla' || ctx.version === 'za')) {

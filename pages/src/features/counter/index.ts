@@ -60,7 +60,7 @@ export {
   renameCard,
 } from './rows';
 export { runCounterMigrations } from './migrations';
-export { openCounterTrashPanel, counterTrashEntrySummary } from './trash-view';
+export { openCounterTrashPanel, counterTrashEntrySummary, purgeCounterTrashWithToast, redrawCounterTrashPanel } from './trash-view';
 export { counterVersionsForSpecies, speciesCounterAddRowHtml } from './species-card-add';
 
 setCounterHooks({ speciesName: (id) => getDataLookups().speciesById.get(id)?.name_zh ?? '' });

@@ -38,6 +38,7 @@ import {
 } from './store';
 import { createCounterReloader, isCounterStorageKey } from './sync';
 import { deleteCounterCard, restoreCounterTrashEntry } from './trash';
+import { COUNTER_FIXED_ROWS_REFUSAL, addFreeRow, addNoteRow, deleteFreeRow, editCounterCard, moveRowToTop, renameFreeRow } from './rows';
 import type { CounterCardsMap, CounterExtraSlot } from './types';
 
 const UID = '123456';
@@ -346,5 +347,23 @@ describe('a delete whose board save fails', () => {
     expect(counterState.counterTrash).toEqual([]);
     expect(JSON.parse(storage.getItem(k(COUNTER_TRASH_STORAGE_KEY)) ?? '[]')).toEqual([]);
     expect(counterState.counterExtraSlots).toHaveLength(1);
+  });
+});
+
+describe('row edits in a fixed-rows mode', () => {
+  it.each([
+    ['adding a free row', () => addFreeRow('新行')],
+    ['adding a note row', () => addNoteRow()],
+    ['renaming the count row', () => renameFreeRow('count', '改名')],
+    ['deleting the count row', () => deleteFreeRow('count')],
+    ['moving a row to the top', () => moveRowToTop('count')],
+  ])('refuses %s in the store and writes nothing', (_case, edit) => {
+    expect(editCounterCard('pla', 'mmo', -1, edit())).toBe(COUNTER_FIXED_ROWS_REFUSAL);
+    expect(storage.log).toEqual([]);
+  });
+
+  it('still adds a free row elsewhere', () => {
+    expect(editCounterCard('sv', 'egg', -1, addFreeRow('新行'))).toBe('');
+    expect(counterState.counterCards['sv::egg::-1'].rows.map((r) => ('label' in r ? r.label : ''))).toEqual(['箱数', '新行']);
   });
 });

@@ -2,10 +2,11 @@
 
 import { getDataLookups } from '../../shared/data/lookups';
 import { safeImageAddress } from '../../shared/data/paths';
-import { confirmDialog } from '../../shared/ui/confirm';
+import { openBinPanel, redrawShownBinPanel, type BinEntryView } from '../../shared/ui/bin-panel';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { showToast } from '../../shared/ui/toast';
 import { COUNTER_TRASH_MAX, counterMiniGameLabel, counterModeLabel } from './catalog';
-import { counterState } from './store';
+import { counterHooks, counterState } from './store';
 import { purgeCounterTrash, restoreCounterTrashEntry } from './trash';
 import { CounterTrashEntry, isNoteRow } from './types';
 
@@ -32,52 +33,47 @@ function spriteOf(pokemonId: number | null): string {
   return safeImageAddress(images?.sprite || images?.default || '');
 }
 
-function entryHtml(entry: CounterTrashEntry): string {
+function entryView(entry: CounterTrashEntry): BinEntryView {
   const s = counterTrashEntrySummary(entry);
   const sprite = spriteOf(entry.slot.pokemonId);
-  return `<li class="counter-trash-entry" data-entry-id="${escapeAttr(entry.id)}">
-    <label class="counter-trash-pick"><input type="checkbox" data-trash-pick value="${escapeAttr(entry.id)}"></label>
-    ${sprite ? `<img class="counter-trash-sprite" src="${escapeAttr(sprite)}" alt="" loading="lazy">` : '<span class="counter-trash-sprite is-empty" aria-hidden="true"></span>'}
-    <div class="counter-trash-text"><strong>${escapeHtml(s.label)}</strong><span>${escapeHtml(s.where)}</span><span>${escapeHtml(s.rowsText)}</span>${s.done ? '<em>已完成</em>' : ''}</div>
-    <button type="button" class="ns-px-btn" data-trash-action="restore" title="${escapeAttr(`放回计数页（${s.where}）`)}">恢复</button>
-  </li>`;
+  return {
+    id: entry.id,
+    name: s.label,
+    restoreTitle: `放回计数页（${s.where}）`,
+    bodyHtml: `${sprite ? `<img class="counter-trash-sprite" src="${escapeAttr(sprite)}" alt="" loading="lazy">` : '<span class="counter-trash-sprite is-empty" aria-hidden="true"></span>'}
+    <div class="counter-trash-text"><strong>${escapeHtml(s.label)}</strong><span>${escapeHtml(s.where)}</span><span>${escapeHtml(s.rowsText)}</span>${s.done ? '<em>已完成</em>' : ''}</div>`,
+  };
 }
 
+export const COUNTER_BIN_CLASS = 'counter-trash';
+
+/** Purges bin entries and says how many went. */
+export function purgeCounterTrashWithToast(ids: readonly string[]): boolean {
+  const before = counterState.counterTrash.length;
+  if (!purgeCounterTrash(ids)) return false;
+  const gone = before - counterState.counterTrash.length;
+  if (gone > 0) showToast(`已彻底删除 ${gone} 张计数卡`, 'info');
+  counterHooks().redraw();
+  return true;
+}
+
+/** The counter bin in the detail drawer (the same panel as the edit-card bin). */
 export function openCounterTrashPanel(): void {
-  const drawer = document.getElementById('detailDrawer');
-  const root = document.getElementById('detailContent');
-  if (!drawer || !root) return;
-  drawer.classList.add('open');
-  drawer.setAttribute('aria-hidden', 'false');
-  const backdrop = document.getElementById('drawerBackdrop');
-  if (backdrop) backdrop.hidden = false;
-  const draw = (): void => {
-    const entries = counterState.counterTrash;
-    root.innerHTML = `<section class="counter-trash"><span class="counter-trash-eyebrow">COUNTER · TRASH</span><h3>计数卡回收站</h3>
-      <p>删除的计数卡先放在这里，最多留 10 张，再删就丢掉最早的那张。恢复后计数、目标、证章、地点都会回来。</p>
-      <h4>最近删除（${entries.length} / ${COUNTER_TRASH_MAX} 张计数卡）</h4>
-      ${entries.length
-        ? `<ul class="counter-trash-list">${entries.map(entryHtml).join('')}</ul>
-           <button type="button" class="ns-px-btn is-danger" data-trash-action="purge">永久删除选中的计数卡</button>`
-        : '<p class="counter-trash-empty">回收站是空的。</p>'}</section>`;
-  };
-  draw();
-  root.onclick = async (event) => {
-    const button = (event.target as HTMLElement).closest<HTMLElement>('[data-trash-action]');
-    if (!button) return;
-    if (button.dataset.trashAction === 'restore') {
-      restoreCounterTrashEntry(button.closest<HTMLElement>('[data-entry-id]')?.dataset.entryId ?? '');
-    } else {
-      const ids = [...root.querySelectorAll<HTMLInputElement>('[data-trash-pick]:checked')].map((input) => input.value);
-      if (!ids.length) return;
-      const ok = await confirmDialog({
-        title: '永久删除计数卡',
-        message: `确定永久删除选中的 ${ids.length} 张计数卡吗？删除后无法恢复。`,
-        confirmText: '永久删除',
-        tone: 'danger',
-      });
-      if (ok) purgeCounterTrash(ids);
-    }
-    if (document.getElementById('detailContent') === root && root.querySelector('.counter-trash')) draw();
-  };
+  openBinPanel({
+    className: COUNTER_BIN_CLASS,
+    eyebrow: 'COUNTER · TRASH',
+    title: '计数卡回收站',
+    intro: '删除的计数卡先放在这里，最多留 10 张，再删就丢掉最早的那张。恢复后计数、目标、证章、地点都会回来。',
+    max: COUNTER_TRASH_MAX,
+    unit: '张计数卡',
+    countSuffix: (n, max) => `（${n} / ${max} 张计数卡）`,
+    entries: () => counterState.counterTrash.map(entryView),
+    restore: (id) => { restoreCounterTrashEntry(id); },
+    purge: purgeCounterTrashWithToast,
+  });
+}
+
+/** Redraws the counter bin when it is shown (after an undo, a restore or another window's change). */
+export function redrawCounterTrashPanel(): void {
+  redrawShownBinPanel(COUNTER_BIN_CLASS);
 }

@@ -10,6 +10,7 @@ import { isoDate } from '../../shared/dates';
 import { deleteCardWithConfirm } from './actions';
 import { allCards, configureCardStore, loadCards, readTrash, resetCardStore } from './store';
 import { resetGameSaves } from './game-saves';
+import { bindDetailDrawer } from '../../app/drawer';
 
 const UID = '000042';
 let storage: MemoryStorage;
@@ -197,5 +198,23 @@ describe('the bin', () => {
     await flush();
     await flush();
     expect(readTrash().map((e) => e.id)).toEqual(['t1', 't3']);
+  });
+});
+
+describe('Escape in the editor', () => {
+  it('closes the open species list first and keeps the draft, then the editor', () => {
+    bindDetailDrawer();
+    openCardEditor({ versionKey: 'sv' });
+    $('#detailDrawer').classList.add('open');
+    const search = $('#customEditorSpeciesSearch');
+    search.dispatchEvent(new FocusEvent('focusin', { bubbles: true }));
+    expect($('#customEditorSpeciesList').hidden).toBe(false);
+    const escape = (target: Element = document.activeElement!) => target.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    search.focus();
+    escape();
+    expect($('#customEditorSpeciesList').hidden).toBe(true);
+    expect($('#detailDrawer').classList.contains('open')).toBe(true);
+    escape($('#customEditorForm'));
+    expect($('#detailDrawer').classList.contains('open')).toBe(false);
   });
 });

@@ -717,6 +717,18 @@ function onFocusIn(event: FocusEvent): void {
   }
 }
 
+/** Escape closes the innermost layer first: an open species list before the editor. */
+function onKeyDown(event: KeyboardEvent): void {
+  const s = session;
+  if (!s || event.key !== 'Escape' || !s.speciesOpen) return;
+  event.preventDefault();
+  s.speciesOpen = false;
+  s.speciesQuery = '';
+  // Focusing the search box opens the list again: leave it before the redraw.
+  (document.activeElement as HTMLElement | null)?.blur?.();
+  render();
+}
+
 function bind(): void {
   if (unbind) return;
   const root = content();
@@ -732,6 +744,7 @@ function bind(): void {
   root.addEventListener('scroll', onScroll, true);
   root.addEventListener('focusin', onFocusIn);
   root.addEventListener('submit', submit);
+  root.addEventListener('keydown', onKeyDown);
   const offClose = onDrawerClose(() => {
     if (session) {
       session = null;
@@ -749,6 +762,7 @@ function bind(): void {
     root.removeEventListener('scroll', onScroll, true);
     root.removeEventListener('focusin', onFocusIn);
     root.removeEventListener('submit', submit);
+    root.removeEventListener('keydown', onKeyDown);
     offClose();
   };
 }

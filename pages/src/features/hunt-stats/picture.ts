@@ -1,7 +1,7 @@
 // The "战绩图": a 1080 × 1350 PNG of one counter hunt, to copy or save.
 
 import { isoDate } from '../../shared/dates';
-import { huntLuck } from '../shiny-odds/engine';
+import { formatOneIn, huntLuck } from '../shiny-odds/engine';
 import { formatHuntDuration, formatMultiple, formatThousands } from '../counter-board/format';
 import { huntPictureFileName, type Hunt } from './stats';
 
@@ -65,7 +65,7 @@ export async function drawHuntPicture(hunt: Hunt, artSrc: string): Promise<HTMLC
     ctx.fillText(luck.text, PICTURE_WIDTH / 2, 1195);
     ctx.fillStyle = '#b8bcc8';
     ctx.font = '32px sans-serif';
-    const parts = [`闪率 1/${formatThousands(hunt.odds)}`, `期望的 ${formatMultiple(luck.multiple)} 倍`];
+    const parts = [`闪率 ${formatOneIn(hunt.odds ?? 0, { grouped: true })}`, `期望的 ${formatMultiple(luck.multiple)} 倍`];
     if (hunt.durationMin > 0) parts.push(`用时 ${formatHuntDuration(hunt.durationMin)}`);
     ctx.fillText(parts.join('  ·  '), PICTURE_WIDTH / 2, 1255);
   }

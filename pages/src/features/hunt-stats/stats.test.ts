@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { EditCard } from '../../shared/rules/cards';
 import type { CounterCardsMap } from '../counter';
 import { CHART_HEIGHT, CHART_MARGIN, CHART_WIDTH, chartX, chartY, curvePath, dotPosition, xTicks, yGrid } from './chart';
-import { huntCount, huntDotTitle, huntList, huntListFootnote, huntPictureFileName, huntSummary, luckOf, type HuntInputs } from './stats';
+import { huntCount, huntDotTitle, huntList, huntListFootnote, huntPictureFileName, huntSummary, luckOf, recentHuntEntries, type HuntInputs } from './stats';
 
 const edit = (id: string, extra: Partial<EditCard> = {}): EditCard => ({
   id, createdAt: 1000, updatedAt: 1000, pokemonId: 25, nameZh: '皮卡丘', nameEn: 'pikachu', iconKey: '', iconImage: 'x', iconLabel: '',
@@ -47,6 +47,17 @@ describe('hunts', () => {
     expect(list[0]).toMatchObject({ count: 800, odds: 512 });
   });
 
+  it('counts the cards of a deleted counter card as one hunt of their own', () => {
+    const orphans = [
+      edit('plain-a', { createdAt: 2000 }),
+      edit('plain-b', { createdAt: 2100 }),
+      edit('from-deleted', { fromCounter: 'sv::fixed_sl::-9', createdAt: 2200 }),
+      edit('from-deleted-too', { fromCounter: 'sv|fixed_sl|-9', createdAt: 2300 }),
+    ];
+    const list = huntList(inputs(orphans));
+    expect(list.map((h) => [h.kind, h.id])).toEqual([['card', 'from-deleted'], ['card', 'plain-b'], ['card', 'plain-a']]);
+  });
+
   it('sums the hunts', () => {
     const list = huntList(inputs(cards));
     expect(huntSummary(list)).toEqual({
@@ -62,8 +73,20 @@ describe('hunts', () => {
     const luck = luckOf(list[1])!;
     expect(luck.luckClass).toBe('lucky');
     expect(huntDotTitle(list[1], luck)).toBe(`皮卡丘：35 次（闪率 1/4,096，期望的 0.01 倍）· ${luck.text}`);
+    // Seven rolls give 1/585.57: the 1/N rule rounds it, it is not cut.
+    const sevenRolls = huntList({ ...inputs(cards), currentOdds: () => 1 / (1 - (1 - 1 / 4096) ** 7) });
+    expect(huntDotTitle(sevenRolls[0], luckOf(sevenRolls[0])!)).toMatch(/^皮卡丘：800 次（闪率 1\/586，/);
     const noOdds = huntList({ ...inputs(cards), currentOdds: () => null });
     expect(luckOf(noOdds[0])).toBeNull();
+  });
+
+  it('merges archived goals into the newest hunts by time, and cuts the merged list', () => {
+    const list = huntList(inputs(cards)); // at 6000, 5000, 2000
+    const goals = [{ name: '目标甲', at: 5500 }, { name: '目标乙', at: null }, { name: '目标丙', at: 9000 }];
+    const label = (e: ReturnType<typeof recentHuntEntries>[number]) => (e.kind === 'hunt' ? e.hunt.id : e.goal.name);
+    expect(recentHuntEntries(list, goals).map(label)).toEqual(['目标丙', 'sv::fixed_sl::-2', '目标甲', 'sv::fixed_sl::-1', 'plain', '目标乙']);
+    expect(recentHuntEntries(list, goals, 3).map(label)).toEqual(['目标丙', 'sv::fixed_sl::-2', '目标甲']);
+    expect(recentHuntEntries(list, goals).find((e) => e.kind === 'hunt' && e.hunt.id === 'plain')).toMatchObject({ index: 2 });
   });
 
   it('notes the limit beyond 50', () => {

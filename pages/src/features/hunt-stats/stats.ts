@@ -1,7 +1,7 @@
 // Hunts for the statistics: every complete edit card not made from a counter
 // card, and every finished counter card that a complete edit card links to.
 
-import { huntLuck, type HuntLuck } from '../shiny-odds/engine';
+import { formatOneIn, huntLuck, type HuntLuck } from '../shiny-odds/engine';
 import {
   counterMiniGameLabel,
   counterModeLabel,
@@ -51,32 +51,52 @@ function counterName(card: CounterCard, pokemonId: number, speciesName: (id: num
   return card.cardName || speciesName(pokemonId);
 }
 
-/** All hunts, newest first (hunts without a time last). */
+function cardHunt(card: EditCard, inputs: HuntInputs): Hunt {
+  return {
+    kind: 'card', id: card.id, pokemonId: card.pokemonId, name: card.nameZh || inputs.speciesName(card.pokemonId),
+    at: cardTime(card.createdAt), count: 0, durationMin: 0, odds: null, source: '编辑卡', linkedCardId: card.id,
+  };
+}
+
+function canonicalCounterKey(card: EditCard): string {
+  const key = card.fromCounter ? parseCounterKey(card.fromCounter) : null;
+  return key ? `${key.version}::${key.mode}::${key.target}` : '';
+}
+
+function earliestCard(cards: readonly EditCard[]): EditCard {
+  return cards.slice().sort((a, b) => (cardTime(a.createdAt) ?? Infinity) - (cardTime(b.createdAt) ?? Infinity))[0];
+}
+
+/**
+ * All hunts, newest first (hunts without a time last). An edit card made from
+ * a counter card counts through that card once it is finished (one hunt per
+ * counter card) and not while the hunt is open again; when the counter card
+ * is gone (deleted from the board), its complete edit cards still are one
+ * hunt, of kind card, so a finished hunt never drops out of the figures.
+ */
 export function huntList(inputs: HuntInputs): Hunt[] {
   const complete = inputs.editCards.filter((c) => !inputs.isIncomplete(c));
   const hunts: Hunt[] = [];
   const linked = new Map<string, EditCard[]>();
   for (const card of complete) {
-    const key = card.fromCounter ? parseCounterKey(card.fromCounter) : null;
-    if (card.fromCounter && key) {
-      const canonical = `${key.version}::${key.mode}::${key.target}`;
-      const list = linked.get(canonical) ?? [];
-      list.push(card);
-      linked.set(canonical, list);
+    const counter = canonicalCounterKey(card);
+    if (!counter) {
+      hunts.push(cardHunt(card, inputs));
       continue;
     }
-    if (card.fromCounter) continue;
-    hunts.push({
-      kind: 'card', id: card.id, pokemonId: card.pokemonId, name: card.nameZh || inputs.speciesName(card.pokemonId),
-      at: cardTime(card.createdAt), count: 0, durationMin: 0, odds: null, source: '编辑卡', linkedCardId: card.id,
-    });
+    const list = linked.get(counter) ?? [];
+    list.push(card);
+    linked.set(counter, list);
   }
-  for (const [key, card] of Object.entries(inputs.counterCards)) {
-    if (!card.goal?.done) continue;
-    const links = linked.get(key);
+  for (const [key, links] of linked) {
+    const card = inputs.counterCards[key];
     const parts = parseCounterKey(key);
-    if (!links?.length || !parts) continue;
-    const earliest = links.slice().sort((a, b) => (cardTime(a.createdAt) ?? Infinity) - (cardTime(b.createdAt) ?? Infinity))[0];
+    const earliest = earliestCard(links);
+    if (!card) {
+      hunts.push(cardHunt(earliest, inputs));
+      continue;
+    }
+    if (!card.goal?.done || !parts) continue;
     const row = counterPrimaryRow(card);
     const count = card.goal.doneCount ?? row?.count ?? 0;
     const odds = card.goal.doneOdds ?? (row ? inputs.currentOdds(parts.version, parts.mode, row.id) : null);
@@ -128,10 +148,31 @@ export function luckOf(hunt: Hunt): HuntLuck | null {
 }
 
 export function huntDotTitle(hunt: Hunt, luck: HuntLuck): string {
-  return `${hunt.name}：${formatThousands(hunt.count)} 次（闪率 1/${formatThousands(hunt.odds)}，期望的 ${formatMultiple(luck.multiple)} 倍）· ${luck.text}`;
+  return `${hunt.name}：${formatThousands(hunt.count)} 次（闪率 ${formatOneIn(hunt.odds ?? 0, { grouped: true })}，期望的 ${formatMultiple(luck.multiple)} 倍）· ${luck.text}`;
 }
 
 export const HUNT_LIST_MAX = 50;
+
+export interface ArchivedGoalEntry {
+  name: string;
+  at: number | null;
+}
+
+export type RecentHuntEntry = { kind: 'hunt'; hunt: Hunt; index: number } | { kind: 'goal'; goal: ArchivedGoalEntry };
+
+/**
+ * "最近的狩猎": hunts (newest first, as huntList gives them) and archived
+ * goals merged by time, newest first, entries without a time last; at most
+ * `max`. `index` is the hunt's place in the given list.
+ */
+export function recentHuntEntries(hunts: readonly Hunt[], goals: readonly ArchivedGoalEntry[], max = HUNT_LIST_MAX): RecentHuntEntry[] {
+  const entries: { entry: RecentHuntEntry; at: number | null; order: number }[] = [
+    ...hunts.map((hunt, index) => ({ entry: { kind: 'hunt' as const, hunt, index }, at: hunt.at, order: index })),
+    ...goals.map((goal, i) => ({ entry: { kind: 'goal' as const, goal }, at: goal.at, order: hunts.length + i })),
+  ];
+  entries.sort((a, b) => (b.at ?? -Infinity) - (a.at ?? -Infinity) || a.order - b.order);
+  return entries.slice(0, Math.max(0, max)).map((e) => e.entry);
+}
 export const HUNT_EMPTY_TEXT = '还没有狩猎。在「编辑」添加宝可梦卡，或在「计数」里把计数卡标记完成并「记录」成编辑卡，就会自动统计在这里。';
 
 export function huntListFootnote(total: number, goals: number): string {

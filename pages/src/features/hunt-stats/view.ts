@@ -15,7 +15,10 @@ import { formatHuntDuration, formatMultiple, formatThousands } from '../counter-
 import { counterCardImage, speciesNameZh } from '../counter-board/species';
 import { CHART_HEIGHT, CHART_WIDTH, chartX, curvePath, dotPosition, xTicks, yGrid } from './chart';
 import { PICTURE_FAILED, canvasBlob, copyPicture, downloadBlob, drawHuntPicture, pictureFileName } from './picture';
-import { HUNT_EMPTY_TEXT, HUNT_LIST_MAX, huntDotTitle, huntList, huntListFootnote, luckOf, type Hunt, type HuntInputs } from './stats';
+import {
+  HUNT_EMPTY_TEXT, HUNT_LIST_MAX, huntDotTitle, huntList, huntListFootnote, luckOf, recentHuntEntries,
+  type ArchivedGoalEntry, type Hunt, type HuntInputs,
+} from './stats';
 
 export function liveHuntInputs(): HuntInputs {
   return {
@@ -27,13 +30,8 @@ export function liveHuntInputs(): HuntInputs {
   };
 }
 
-interface ArchivedGoal {
-  name: string;
-  at: number | null;
-}
-
 /** Archived goals (the goals store owns them; read only to show them). */
-function archivedGoals(): ArchivedGoal[] {
+function archivedGoals(): ArchivedGoalEntry[] {
   const raw = readJson<unknown>(COLLECTION_GOAL_HISTORY_STORAGE_KEY, []);
   if (!Array.isArray(raw)) return [];
   return raw.filter((g) => g && typeof g === 'object').map((g) => {
@@ -80,6 +78,10 @@ function huntTile(h: Hunt, index: number): string {
   </li>`;
 }
 
+function goalTile(g: ArchivedGoalEntry): string {
+  return `<li class="hs-tile is-goal"><strong>${escapeHtml(g.name)}</strong><span>目标达成 · ${escapeHtml(dateText(g.at))}</span></li>`;
+}
+
 let shown: Hunt[] = [];
 
 export function mountHuntStatistics(area: HTMLElement): void {
@@ -89,9 +91,7 @@ export function mountHuntStatistics(area: HTMLElement): void {
   const cards = hunts.filter((h) => h.kind === 'card').length;
   const counters = hunts.length - cards;
   const total = hunts.length + goals.length;
-  const list = hunts.slice(0, HUNT_LIST_MAX);
-  const goalTiles = goals.slice(0, Math.max(0, HUNT_LIST_MAX - list.length))
-    .map((g) => `<li class="hs-tile is-goal"><strong>${escapeHtml(g.name)}</strong><span>目标达成 · ${escapeHtml(dateText(g.at))}</span></li>`).join('');
+  const tiles = recentHuntEntries(hunts, goals, HUNT_LIST_MAX).map((e) => (e.kind === 'hunt' ? huntTile(e.hunt, e.index) : goalTile(e.goal))).join('');
   area.innerHTML = `<div class="hunt-stats">
     <div class="hs-figures">
       <div><span>编辑卡数量</span><strong>${formatThousands(cards)}</strong></div>
@@ -99,7 +99,7 @@ export function mountHuntStatistics(area: HTMLElement): void {
       <div><span>完成的目标</span><strong>${formatThousands(goals.length)}</strong></div>
     </div>
     ${hunts.length || goals.length ? `<section><h3>运气</h3>${chartSvg(hunts)}</section>
-    <section><h3>最近的狩猎</h3><ol class="hs-list">${list.map(huntTile).join('')}${goalTiles}</ol>
+    <section><h3>最近的狩猎</h3><ol class="hs-list">${tiles}</ol>
     <p class="hs-foot">${escapeHtml(huntListFootnote(total, goals.length))}</p></section>` : `<p class="hs-empty">${HUNT_EMPTY_TEXT}</p>`}
   </div>`;
   area.onclick = onClick;

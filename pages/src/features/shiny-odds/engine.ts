@@ -58,9 +58,17 @@ export function expectationMultiple(p: number, n: number): number {
   return p > 0 ? n * p : 0;
 }
 
-export function formatOneIn(denominator: number): string {
+/**
+ * The one "1/N" text of the application: N rounded to an integer from 100 on,
+ * else with at most one decimal (1/585.57 reads "1/586", 1/25.6 stays). The
+ * hunt statistics print N with thousands separators ("1/4,096").
+ */
+export function formatOneIn(denominator: number, options: { grouped?: boolean } = {}): string {
   if (!Number.isFinite(denominator)) return '1/∞';
-  if (denominator >= 100) return `1/${Math.round(denominator)}`;
+  if (denominator >= 100) {
+    const whole = String(Math.round(denominator));
+    return `1/${options.grouped ? whole.replace(/\B(?=(\d{3})+(?!\d))/g, ',') : whole}`;
+  }
   const oneDecimal = Math.round(denominator * 10) / 10;
   return `1/${String(oneDecimal)}`;
 }

@@ -1,6 +1,8 @@
 // The tools catalogue: every tool of the application, its group and kind, and
 // the header of each panel tool.
 
+import { HUNT_TOOL_KEY } from '../../shared/events/open-tool';
+
 export type ToolKind = 'panel' | 'modal' | 'statistics';
 
 export interface ToolEntry {
@@ -22,7 +24,7 @@ function tool(key: string, label: string, chip: [string, string], icon: string, 
 }
 
 export const HOME_TOOLS: readonly ToolEntry[] = [
-  tool('hunt', '狩猎统计', ['狩猎', '统计'], 'hunt', 'general', 'statistics', '编辑卡数量、完成的计数卡、完成的目标，以及运气图和最近的狩猎，自动统计，点一条直达那张卡。'),
+  tool(HUNT_TOOL_KEY, '狩猎统计', ['狩猎', '统计'], 'hunt', 'general', 'statistics', '编辑卡数量、完成的计数卡、完成的目标，以及运气图和最近的狩猎，自动统计，点一条直达那张卡。'),
   tool('latest-news', '最新活动', ['最新', '活动'], 'announce', 'general', 'panel', '各游戏正在进行 / 即将开始的官方活动（Z-A、朱紫、GO、Champions 等），可勾已完成；订阅后启动时提醒还没完成的活动。'),
   tool('catch-calculator', '捕获率计算器', ['捕获率', '计算器'], 'calculator', 'general', 'modal', '选宝可梦、球种和状态，算一次扔球的捕获概率。'),
   tool('shiny-lock', '闪光锁查询', ['闪光锁', '查询'], 'lock', 'general', 'panel', '搜宝可梦名字，看各作品里哪些来源锁闪、为什么。'),

@@ -1,7 +1,9 @@
 // One-shot records left for a tool before it opens (the counter board leaves
 // the card's count for an odds tool). Kept in memory only; taking removes it.
 
-export const OPEN_TOOL_EVENT = 'carvelle:open-tool';
+import { requestOpenTool } from '../../shared/events/open-tool';
+
+export { OPEN_TOOL_EVENT } from '../../shared/events/open-tool';
 
 const handovers = new Map<string, unknown>();
 
@@ -19,5 +21,5 @@ export function takeToolHandover<T = unknown>(toolKey: string): T | null {
 /** Leaves the record and asks the shell to open the tool afresh. */
 export function openToolWithHandover(toolKey: string, record: unknown, target: EventTarget = window): void {
   setToolHandover(toolKey, record);
-  target.dispatchEvent(new CustomEvent(OPEN_TOOL_EVENT, { detail: { tool: toolKey } }));
+  requestOpenTool(toolKey, target);
 }

@@ -5,7 +5,7 @@
 import { filterBarFor, switchView } from '../../app/views';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { HOME_TOOLS, TOOL_PANEL_HEADERS, ToolEntry, isNsGroup, toolEntry, toolGroupLabel, toolName } from './catalog';
-import { OPEN_TOOL_EVENT } from './handover';
+import { onOpenToolRequest } from '../../shared/events/open-tool';
 import { ToolPanelHost, TOOL_LOAD_FAILED_TEXT, TOOL_NOT_READY_TEXT, hasModalTool, loadAndOpenModal } from './host';
 import { groupTools, recentUseText, searchTools } from './logic';
 import {
@@ -416,12 +416,11 @@ export function hideToolsView(): void {
 export function bindOpenToolEvent(target: EventTarget = window): void {
   if (eventsBound) return;
   eventsBound = true;
-  target.addEventListener(OPEN_TOOL_EVENT, (event) => {
-    const key = (event as CustomEvent<{ tool?: string }>).detail?.tool ?? '';
+  onOpenToolRequest((key) => {
     if (!toolEntry(key)) return;
     panelHost?.forget();
     state.openedTool = toolEntry(key)?.kind === 'modal' ? state.openedTool : key;
     switchView('tools');
     openHomeTool(key);
-  });
+  }, target);
 }

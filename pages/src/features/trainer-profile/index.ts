@@ -5,7 +5,9 @@ import { setStorageScope } from '../../shared/storage';
 import { softFetch } from '../../shared/data/fetch';
 import { rememberNotice } from '../../shared/ui/notices';
 import { registerLoginGate, registerStartupTask } from '../../app/startup';
-import { registerSettingsPanel } from '../../app/settings/settings-modal';
+import { openSettingsModal, registerSettingsPanel } from '../../app/settings/settings-modal';
+import { registerTopbarPanel } from '../../app/topbar';
+import { escapeHtml } from '../../shared/ui/escape';
 import { windowController } from '../../app/window/index';
 import { renderAccountPanel } from './account-panel';
 import { makeProfileContext } from './context';
@@ -13,7 +15,7 @@ import { LocalAuth } from './local-auth';
 import { LoginView, type CloudAuth } from './login-view';
 import { ProfileStore } from './profile-store';
 import { normaliseSilhouetteIndex, type SilhouetteIndex } from './scan';
-import { clearLoginFlags, loggedInProfile } from './session';
+import { clearLoginFlags, loggedInProfile, storedRunMode } from './session';
 
 export * from './profile-rules';
 export { LocalAuth, LOGIN_MISMATCH_ERROR, registrationFormError, passwordChangeFormError } from './local-auth';
@@ -68,6 +70,22 @@ function bindLogoutButtons(): void {
     void logout();
   });
 }
+
+/** The top bar's trainer panel: who is logged in, in which mode, and the way to the account settings or out. */
+registerTopbarPanel('trainer', (panel) => {
+  const profile = loggedInProfile(profileStore);
+  const mode = storedRunMode() === 'online' ? '联网模式' : '单机模式';
+  panel.innerHTML = profile
+    ? `<h3 class="topbar-panel-title">${escapeHtml(profile.qqId || profile.username)}</h3>
+       <p class="topbar-panel-line">训练家 ID：${escapeHtml(profile.username)} · UID ${escapeHtml(profile.uid ?? '—')}</p>
+       <p class="topbar-panel-line">${profile.cloudUid ? '云账号' : '单机档案'} · ${mode}</p>
+       <div class="topbar-panel-actions"><button type="button" class="btn" data-trainer-panel="account">账号设置</button><button type="button" class="btn" data-logout>退出登录</button></div>`
+    : '<p class="topbar-panel-empty">还没有登录的档案。</p>';
+  panel.querySelector('[data-trainer-panel="account"]')?.addEventListener('click', () => {
+    panel.hidden = true;
+    openSettingsModal('account');
+  });
+});
 
 registerStartupTask('profile-merge', () => profileStore.syncAccountsFromDisk(), 'before-login');
 

@@ -49,11 +49,31 @@ describe('the login overlay', () => {
     expect($('#loginRegisterSwitch').hidden).toBe(false);
   });
 
-  it('opens in login mode once a profile exists, without the registration link', async () => {
-    const { overlay, $ } = await openView([{ username: 'ash1234', uid: '111111' }]);
+  it('opens in login mode once a profile exists, without the registration link or a promise of one', async () => {
+    const { overlay, $ } = await openView([{ username: 'ash1234', uid: '111111' }], { [RUN_MODE_STORAGE_KEY]: 'offline' });
     expect(overlay.classList.contains('register-mode')).toBe(false);
     expect($('[data-login-title-zh]').textContent).toBe('训练家登录');
     expect($('#loginRegisterSwitch').hidden).toBe(true);
+    expect($('[data-login-mode-hint]').textContent).toBe('只用本机存档，不连接服务器、不同步；这台电脑已经登记过训练家档案，不能再登记新的');
+  });
+
+  it('without a cloud service says so once on the screen, and logs a local profile in without a connection failure', async () => {
+    const toast = vi.spyOn(await import('../../shared/ui/toast'), 'showToast');
+    const { $, done } = await openView([{ username: 'ash1234', uid: '111111', ...(await hashed('pika1234')) }], { [RUN_MODE_STORAGE_KEY]: 'online' });
+    expect($('[data-login-mode-hint]').textContent).toBe('这个版本只在本机运行，没有云服务：联网登录也会用本机档案进入单机模式，不会同步。');
+    $('#loginUsername').value = 'ash1234';
+    $('#loginPassword').value = 'pika1234';
+    $('#loginForm').dispatchEvent(new Event('submit', { cancelable: true }));
+    await vi.waitFor(() => expect(done).toHaveBeenCalled());
+    expect(toast.mock.calls.map((c) => c[0])).not.toContainEqual(expect.stringContaining('云服务暂时无法连接'));
+  });
+
+  it.each(['online', 'offline'])('tells an unknown name in %s mode to register here, not to log in online, without a cloud service', async (mode) => {
+    const { $ } = await openView([{ username: 'ash1234', uid: '111111', ...(await hashed('pika1234')) }], { [RUN_MODE_STORAGE_KEY]: mode });
+    $('#loginUsername').value = 'misty99';
+    $('#loginPassword').value = 'pika1234';
+    $('#loginForm').dispatchEvent(new Event('submit', { cancelable: true }));
+    await vi.waitFor(() => expect($('#loginError').textContent).toBe('本机没有这个档案 · 这个版本只在本机运行，请先登记本机档案'));
   });
 
   it('pre-fills the remembered login, and editing the name clears the remembered password', async () => {

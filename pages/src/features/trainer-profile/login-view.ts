@@ -50,6 +50,11 @@ const REGISTER_HINTS: Record<RunMode, string> = {
   offline: '只在本机保存档案，无需网络和邀请码；日后可在设置中连接云账号。请定期导出备份。',
   online: '创建云账号需要联网和邀请码，存档可自动同步。',
 };
+const OFFLINE_HINT_REGISTERED = '只用本机存档，不连接服务器、不同步；这台电脑已经登记过训练家档案，不能再登记新的';
+/** What the login screen says in 联网 mode when this build has no cloud service at all. */
+export const NO_CLOUD_SERVICE_HINT = '这个版本只在本机运行，没有云服务：联网登录也会用本机档案进入单机模式，不会同步。';
+const NO_CLOUD_UNKNOWN_PROFILE = '本机没有这个档案 · 这个版本只在本机运行，请先登记本机档案';
+const NO_CLOUD_CLOUD_ONLY_PROFILE = '这个档案还没在本机记过密码 · 这个版本没有云服务，无法用云账号登录';
 const CLOUD_FALLBACK_TOAST = '云服务暂时无法连接，已使用本机档案进入单机模式；本次不会同步。恢复网络后可到「设置 › 云同步」切回联网模式。';
 const CLOUD_UNAVAILABLE = '云服务暂时无法连接，请选择「单机档案」登记，日后可在设置中连接云账号';
 
@@ -214,6 +219,12 @@ export class LoginView {
     setTimeout(() => q<HTMLInputElement>(this.overlay, focus).focus(), 0);
   }
 
+  /** The hint under the mode choice promises only what this computer and build can do. */
+  private loginModeHint(mode: RunMode): string {
+    if (mode === 'online') return this.deps.cloud() ? MODE_HINTS.online : NO_CLOUD_SERVICE_HINT;
+    return packagedAppCanRegister(this.deps.store.readProfiles()) ? MODE_HINTS.offline : OFFLINE_HINT_REGISTERED;
+  }
+
   private setLoginMode(mode: RunMode): void {
     this.loginMode = mode;
     for (const b of this.overlay.querySelectorAll<HTMLElement>('[data-login-mode]')) {
@@ -221,7 +232,7 @@ export class LoginView {
       b.classList.toggle('is-active', on);
       b.setAttribute('aria-checked', String(on));
     }
-    q(this.overlay, '[data-login-mode-hint]').textContent = MODE_HINTS[mode];
+    q(this.overlay, '[data-login-mode-hint]').textContent = this.loginModeHint(mode);
   }
 
   private setRegisterMode(mode: RunMode): void {
@@ -502,7 +513,8 @@ export class LoginView {
       this.deps.store.applyRememberChoice(done.user.username, password, remember);
       this.redrawScan('match');
       pulse(this.screen, 'is-pulse');
-      if (outcome.offlineFallback) showToast(CLOUD_FALLBACK_TOAST, 'info', { durationMs: 8000 });
+      // Without a cloud service the screen already said so; only a real connection failure is news.
+      if (outcome.offlineFallback && this.deps.cloud()) showToast(CLOUD_FALLBACK_TOAST, 'info', { durationMs: 8000 });
       else rememberNotice(runMode === 'offline' ? '登录成功，当前为单机模式' : '登录成功，当前为联网模式', 'success');
       this.finish(done.user);
     } catch (error) {
@@ -516,16 +528,18 @@ export class LoginView {
   private async runLogin(name: string, password: string): Promise<{ ok: true; user: TrainerProfile; offlineFallback?: boolean } | { ok: false; error: string }> {
     const list = this.deps.store.readProfiles();
     const local = findProfile(list, name);
+    const cloud = this.deps.cloud();
     if (this.loginMode === 'offline') {
-      if (!local) return { ok: false, error: '本机没有这个档案 · 单机模式只能进入本机已有的档案，请先用联网模式登录一次' };
+      if (!local) return { ok: false, error: cloud ? '本机没有这个档案 · 单机模式只能进入本机已有的档案，请先用联网模式登录一次' : NO_CLOUD_UNKNOWN_PROFILE };
       if (local.cloudUid && !local.passwordHash && !local.password) {
-        return { ok: false, error: '这个档案还没在本机记过密码 · 请先用联网模式登录一次，之后就能单机进入' };
+        return { ok: false, error: cloud ? '这个档案还没在本机记过密码 · 请先用联网模式登录一次，之后就能单机进入' : NO_CLOUD_CLOUD_ONLY_PROFILE };
       }
       return this.deps.auth.packagedAppLocalLogin(name, password);
     }
-    const cloud = this.deps.cloud();
     if (cloud) return cloud.login(name, password);
     // No cloud service in this build: a local profile still gets in, in offline mode.
+    if (!local) return { ok: false, error: NO_CLOUD_UNKNOWN_PROFILE };
+    if (local.cloudUid && !local.passwordHash && !local.password) return { ok: false, error: NO_CLOUD_CLOUD_ONLY_PROFILE };
     const result = await this.deps.auth.packagedAppLocalLogin(name, password);
     return result.ok ? { ...result, offlineFallback: true } : result;
   }

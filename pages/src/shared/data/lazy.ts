@@ -1,7 +1,7 @@
 // Datasets loaded on first use: one shared promise each, fetched once per page
 // life; a failed or empty result is forgotten so the next use tries again.
 import { DATA_CATALOG, EXTRA_DATASETS } from './catalog';
-import { softFetch } from './fetch';
+import { fetchJson, softFetch } from './fetch';
 import { refineEvolutionFamilies } from './lookups';
 
 export interface PokemonProfiles {
@@ -59,6 +59,9 @@ export function lazyLoader<T>(load: () => Promise<T>, isLoaded: (value: T) => bo
         const current = load().then((value) => {
           if (!isLoaded(value) && promise === current) promise = null;
           return value;
+        }, (error: unknown) => {
+          if (promise === current) promise = null;
+          throw error;
         });
         promise = current;
       }
@@ -137,11 +140,16 @@ export function loadItems(): Promise<{ held: ItemList | null; key: ItemList | nu
   return items.get();
 }
 
-const eventsDex = lazyLoader(
-  () => softFetch<EventsDex>(DATA_CATALOG.eventsDex, { generations: [], events: [] }),
-  (value) => Array.isArray(value?.events) && value.events.length > 0,
-);
-/** The distributions; counts as loaded only with at least one event. */
+const eventsDex = lazyLoader(async (): Promise<EventsDex> => {
+  const value = await fetchJson<Partial<EventsDex> | null>(DATA_CATALOG.eventsDex);
+  if (!value || typeof value !== 'object' || !Array.isArray(value.events)) throw new Error('配信资料格式不对');
+  return { generations: Array.isArray(value.generations) ? value.generations : [], events: value.events };
+}, (value) => value.events.length > 0);
+/**
+ * The distributions. An empty list is a valid answer (the dataset may have no
+ * source yet); only a failed read or a broken file rejects. A result without
+ * events is fetched again at the next use.
+ */
 export function loadEventsDex(): Promise<EventsDex> {
   return eventsDex.get();
 }
