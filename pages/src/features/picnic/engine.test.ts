@@ -101,7 +101,7 @@ describe('players', () => {
     // 13 pieces of one filling reach the limit of one and two players (13), 19 that of three.
     [[['Ham'], ['Ham'], ['Ham'], ['Ham'], ['Ham', 1]], 1, 3], [[['Ham'], ['Ham'], ['Ham'], ['Ham'], ['Ham'], ['Ham'], ['Ham', 1]], 1, 4],
     [[['Ham'], ['Ham'], ['Ham'], ['Ham']], 1, 1],
-  ])('%j with %i condiments need %i players', (fillings, condiments, players) => {
+  ] as [[string, number?][], number, number][])('%j with %i condiments need %i players', (fillings, condiments, players) => {
     expect(requiredPlayers(sandwich(fillings, []).fillings, condiments)).toBe(players);
   });
 });
