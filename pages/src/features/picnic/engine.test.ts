@@ -5,7 +5,7 @@ import {
   PicnicData, Sandwich, TYPES, TasteKey, buildPicnicData, computeSandwich, flavorBonus, matchRecipe, pieceLimit, requiredPlayers,
   typeSlots,
 } from './engine';
-import { checkDish, herbaPairs, type Dish } from './dishes';
+import { checkDish, herbaPairs, normalizeCommonDishes, type Dish } from './dishes';
 
 const DATA_DIR = resolve(__dirname, '../../../data/picnic');
 const read = (name: string) => JSON.parse(readFileSync(resolve(DATA_DIR, name), 'utf8'));
@@ -165,5 +165,24 @@ describe('common dishes', () => {
     expect(checkDish(dish, DATA, ['Mayonnaise']).sandwich.condiments).toEqual([{ name: 'Mayonnaise' }]);
     expect(checkDish(dish, DATA, ['Mayonnaise', 'Salt']).sandwich.condiments).toEqual([{ name: 'Butter' }]);
     expect(checkDish(dish, DATA, ['Nothing']).sandwich.condiments).toEqual([{ name: 'Butter' }]);
+  });
+});
+
+describe('our common-dish table', () => {
+  const table = normalizeCommonDishes(read('common-dishes.json'))!;
+  const THIRD: Record<string, string> = { 大大: 'Humungo', 小小: 'Teensy', 遭遇: 'Encounter', 捕获: 'Catch', 团战: 'Raid' };
+
+  it('holds the six categories, states no effects and every dish reaches its aim in the simulator', () => {
+    expect(table.categories.map((c) => c.id)).toEqual(['humungo-shiny', 'encounter-shiny', 'paradox', 'special', 'sweet-humungo', 'raid-encounter']);
+    expect(table.categories.every((c) => c.hint.includes('没有来源表'))).toBe(true);
+    expect(table.dishes.length).toBeGreaterThan(100);
+    for (const dish of table.dishes) {
+      expect(dish.claimed, dish.id).toBeUndefined();
+      const third = THIRD[dish.variant.split('·').pop()!];
+      const { result, sandwich } = checkDish(dish, DATA);
+      expect(result!.effects, dish.id).toEqual(['Sparkling', 'Title', third].map((power) => ({ power, type: dish.type, level: 3 })));
+      expect(sandwich.players, dish.id).toBe(1);
+      if (dish.category === 'sweet-humungo') expect(dish.condiments).toContain('Sweet Herba Mystica');
+    }
   });
 });
