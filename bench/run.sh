@@ -25,3 +25,6 @@ node bench/startup.mjs
 
 echo "== 计数按键 =="
 node bench/counter-press.mjs
+
+echo "== 工具重算 =="
+node bench/tool-recalc.mjs

@@ -251,7 +251,7 @@ export class PicnicPanel {
       return `<p class="pn-result-empty">从左侧选择食材与调味料，这里会实时算出三明治的星级与食力。</p>
         <p class="pn-note">单人每次最多 6 份食材、4 份调味料；把人数调到 2~4 可以模拟联盟集友圈的多人野餐。</p>`;
     }
-    const favorite = !!findFavorite(readFavorites(), freeCandidate(sandwich, this.data));
+    const favorite = !!findFavorite(readFavorites(), { kind: 'free', sandwich });
     const title = result.recipe
       ? `<h3 class="pn-result-title">#${result.recipe.number} ${escapeHtml(result.recipe.zhName)}</h3>
          <p class="pn-desc">${escapeHtml(result.recipe.description)}</p>
@@ -269,8 +269,9 @@ export class PicnicPanel {
       ${this.s.showDetails ? detailsHtml(result) : ''}`;
   }
 
-  private redrawFree(): void {
-    this.renderPart('[data-pn-pantry-list]', this.pantryListHtml());
+  /** Redraws the plate and the result; the pantry too when what it can still take has changed. */
+  private redrawFree(pantry = true): void {
+    if (pantry) this.renderPart('[data-pn-pantry-list]', this.pantryListHtml());
     this.renderPart('[data-pn-plate]', this.plateHtml());
     this.renderPart('[data-pn-result]', this.resultHtml());
   }
@@ -288,9 +289,9 @@ export class PicnicPanel {
     this.sandwichChanged();
   }
 
-  private sandwichChanged(): void {
+  private sandwichChanged(pantry = true): void {
     this.save();
-    if (this.s.mode === 'free') this.redrawFree();
+    if (this.s.mode === 'free') this.redrawFree(pantry);
     else this.render();
   }
 
@@ -613,7 +614,7 @@ export class PicnicPanel {
       const f = this.s.fillings[Number(el.dataset.pnStep)];
       const serving = f ? this.data.fillingByName.get(f.name)?.pieces ?? f.pieces : 0;
       if (f) f.pieces = Math.min(serving, Math.max(1, f.pieces + Number(el.dataset.pnDelta)));
-      return this.sandwichChanged();
+      return this.sandwichChanged(false);
     }
     if ((el = hit('data-pn-remove-filling'))) {
       this.s.fillings.splice(Number(el.dataset.pnRemoveFilling), 1);
@@ -742,7 +743,7 @@ export class PicnicPanel {
     if (target.matches('[data-pn-players]')) return this.setPlayers(Number(target.value));
     if (target.matches('[data-pn-bread]')) {
       this.s.hasBread = (target as HTMLInputElement).checked;
-      return this.sandwichChanged();
+      return this.sandwichChanged(false);
     }
     if (!this.editor) return;
     if (target.matches('[data-pn-editor-type]')) this.editor.draft.type = isTypeKey(target.value) ? target.value : '';
