@@ -87,7 +87,7 @@ describe('game tools in the real application', () => {
     await type(app, `${CATCH} [name="hpPercent"]`, '1');
     await waitFor('27.1 %', async () => (await textOf(app, `${CATCH} [data-cc-chance]`)) === '27.1%');
     assert.equal(await textOf(app, `${CATCH} [data-cc-critical]`), '0.0%');
-    assert.equal(await textOf(app, `${CATCH} [data-cc-ball]`), '精灵球');
+    assert.equal(await textOf(app, `${CATCH} [data-cc-ball-name]`), '精灵球');
     const bars = await js(app, `return Array.from(document.querySelectorAll('${CATCH} [data-cc-bar]')).map((b) => b.dataset.ccBar)`);
     assert.deepEqual(bars, ['未晃动', '晃动 1 次', '晃动 2 次', '晃动 3 次', '捕获成功', '会心成功', '会心失败']);
     await type(app, `${CATCH} [name="hpPercent"]`, '100');

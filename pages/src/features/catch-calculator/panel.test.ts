@@ -79,9 +79,14 @@ describe('catch calculator panel', () => {
     expect((root.querySelector('[name="game"]') as HTMLSelectElement).value).toBe('lgpe');
     expect(text(root, '[data-cc-preview]')).toBe('未选择宝可梦');
     expect(text(root, '[data-cc-hint]')).toBe('从左侧搜索并选择宝可梦后显示图片与捕获率计算图。');
-    expect([text(root, '[data-cc-chance]'), text(root, '[data-cc-critical]'), text(root, '[data-cc-ball]')]).toEqual(['--', '--', '--']);
+    expect([text(root, '[data-cc-chance]'), text(root, '[data-cc-critical]'), text(root, '[data-cc-ball-name]')]).toEqual(['--', '--', '--']);
     expect(text(root, '[data-cc-chart]')).toBe('选择宝可梦后显示捕获率计算图。');
     expect(shown(root, 'regionalDex')).toBe(false);
+    root.querySelector<HTMLElement>('[data-cc-ball-toggle]')!.click();
+    expect(text(root, '[data-cc-ball-menu] [data-cc-ball="poke"]')).toBe('精灵球第一世代 · 精灵球');
+    root.querySelector<HTMLElement>('[data-cc-ball="great"]')!.click();
+    expect(text(root, '[data-cc-ball-name]')).toBe('--');
+    expect(text(root, '[data-cc-ball-toggle]')).toBe('超级球');
   });
 
   it('computes the Scarlet/Violet worked example on screen and shows the shake chart', () => {
@@ -92,7 +97,7 @@ describe('catch calculator panel', () => {
     expect(text(root, '[data-cc-preview] .cc-preview-label')).toBe('帕底亚 #001 · Sprigatito');
     expect(text(root, '[data-cc-chance]')).toBe('27.1%');
     expect(text(root, '[data-cc-critical]')).toBe('0.0%');
-    expect(text(root, '[data-cc-ball]')).toBe('精灵球');
+    expect(text(root, '[data-cc-ball-name]')).toBe('精灵球');
     expect([...root.querySelectorAll<HTMLElement>('[data-cc-bar]')].map((b) => b.dataset.ccBar)).toEqual(['未晃动', '晃动 1 次', '晃动 2 次', '晃动 3 次', '捕获成功', '会心成功', '会心失败']);
     setField(root, 'hpPercent', '100', 'input');
     expect(text(root, '[data-cc-field="hpPercent"] output')).toBe('100%');
@@ -108,7 +113,7 @@ describe('catch calculator panel', () => {
     setField(root, 'ball', 'master');
     root.querySelector<HTMLElement>('[data-cc-ball-toggle]')!.click();
     root.querySelector<HTMLElement>('[data-cc-ball="master"]')!.click();
-    expect(text(root, '[data-cc-ball]')).toBe('大师球');
+    expect(text(root, '[data-cc-ball-name]')).toBe('大师球');
     expect(text(root, '[data-cc-chance]')).toBe('0.00%');
   });
 

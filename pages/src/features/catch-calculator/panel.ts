@@ -82,7 +82,7 @@ const PANEL_MARKUP = `<div class="catch-calc" data-catch-calc>
     <dl class="cc-rows">
       <dt>捕获率</dt><dd data-cc-chance>--</dd>
       <dt>会心捕获率</dt><dd data-cc-critical>--</dd>
-      <dt>已选球种</dt><dd data-cc-ball>--</dd>
+      <dt>已选球种</dt><dd data-cc-ball-name>--</dd>
     </dl>
     <div class="cc-chart" data-cc-chart></div>
     <p class="cc-note" data-cc-note></p>
@@ -92,7 +92,7 @@ const PANEL_MARKUP = `<div class="catch-calc" data-catch-calc>
 function spriteHtml(path: string, className: string, alt: string): string {
   const src = safeImageAddress(path);
   return src
-    ? `<img class="${className}" src="${escapeAttr(src)}" alt="${escapeAttr(alt)}" loading="lazy" decoding="async">`
+    ? `<img class="${className}" src="${escapeAttr(src)}" alt="${escapeAttr(alt)}" decoding="async">`
     : `<span class="${className} is-placeholder" aria-hidden="true">?</span>`;
 }
 
@@ -383,7 +383,7 @@ export class CatchPanel {
       text('[data-cc-hint]', '从左侧搜索并选择宝可梦后显示图片与捕获率计算图。');
       text('[data-cc-chance]', '--');
       text('[data-cc-critical]', '--');
-      text('[data-cc-ball]', '--');
+      text('[data-cc-ball-name]', '--');
       chart.innerHTML = `<p class="cc-chart-empty">${CHART_EMPTY_TEXT}</p>`;
       return null;
     }
@@ -396,7 +396,7 @@ export class CatchPanel {
     text('[data-cc-hint]', '');
     text('[data-cc-chance]', formatChance(result.chance));
     text('[data-cc-critical]', formatCritical(result));
-    text('[data-cc-ball]', ballLabel(game, this.value('ball')));
+    text('[data-cc-ball-name]', ballLabel(game, this.value('ball')));
     const columns = shakeChart(result);
     chart.innerHTML = columns
       ? `<div class="cc-chart-bars">${columns.map((c) => `<div class="cc-bar is-${c.tone}" data-cc-bar="${escapeAttr(c.label)}">
