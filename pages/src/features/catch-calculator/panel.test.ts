@@ -86,7 +86,7 @@ describe('catch calculator panel', () => {
     expect(text(root, '[data-cc-ball-menu] [data-cc-ball="poke"]')).toBe('精灵球第一世代 · 精灵球');
     root.querySelector<HTMLElement>('[data-cc-ball="great"]')!.click();
     expect(text(root, '[data-cc-ball-name]')).toBe('--');
-    expect(text(root, '[data-cc-ball-toggle]')).toBe('超级球');
+    expect(text(root, '[data-cc-ball-toggle]')).toBe('?超级球'); // no picture in the fixture: a placeholder
   });
 
   it('computes the Scarlet/Violet worked example on screen and shows the shake chart', () => {
