@@ -30,3 +30,6 @@ node bench/counter-press.mjs
 echo "== 本机数据库 =="
 build/host/carvelle-store-tool durability "$work"
 node bench/page-store.mjs
+
+echo "== 工具重算 =="
+node bench/tool-recalc.mjs

@@ -6,6 +6,8 @@ import './features/games/index';
 import './features/counter/index';
 import './features/tools/index';
 import './features/shiny-odds/index';
+import './features/catch-calculator/index';
+import './features/picnic/index';
 import './features/counter-board/index';
 import './features/hunt-stats/index';
 import { startShell } from './app/shell';

@@ -5,6 +5,7 @@ import { credits } from './credits.mjs';
 import { balls } from './balls.mjs';
 import { ribbons, marks } from './ribbons-marks.mjs';
 import * as picnic from './picnic.mjs';
+import { commonDishes } from './common-dishes.mjs';
 import { originMarks } from './origin-marks.mjs';
 import { learnsets } from './learnsets.mjs';
 import * as moves from './moves.mjs';
@@ -31,6 +32,7 @@ export const DATASETS = [
   { path: 'picnic/fillings.json', build: picnic.fillings, count: len(), pretty: true },
   { path: 'picnic/condiments.json', build: picnic.condiments, count: len(), pretty: true },
   { path: 'picnic/sandwiches.json', build: picnic.sandwiches, count: len() },
+  { path: 'picnic/common-dishes.json', build: commonDishes, count: len('dishes') },
   { path: 'collections/origin_marks.json', build: originMarks, count: len('marks') },
   { path: 'pokedex/encounters_digest.json', build: encounters.encountersDigest, count: keys('pokemon') },
   { path: 'pokedex/encounters_detail.json', build: encounters.encountersDetail, count: keys('pokemon') },

@@ -5,12 +5,25 @@
 export type PanelMount = (area: HTMLElement) => void | Promise<void>;
 export type PanelLoader = () => Promise<PanelMount>;
 
+/** A tool panel mounted outside its modal (the floating ball's panel). */
+export interface ToolPanelHandle {
+  /** The panel's state as plain JSON, to hand over to another mount. */
+  state(): unknown;
+  /** Removes the panel and its handlers from the container. */
+  destroy(): void;
+}
+
 export interface ModalTool {
   /** Binds the modal's handlers; called once after the first load. */
   bind?(): void;
   open(): void;
+  close?(): void;
   /** The modal's header, where the host adds its own buttons. */
   header?(): HTMLElement | null;
+  /** Mounts the tool's panel into a container, starting from a handed-over state (or the saved one). */
+  mountPanel?(container: HTMLElement, state?: unknown): Promise<ToolPanelHandle>;
+  /** The open modal's state, or null while it is closed. */
+  openState?(): unknown;
 }
 export type ModalLoader = () => Promise<ModalTool>;
 
@@ -106,21 +119,26 @@ function addBallButton(key: string, tool: ModalTool, inDesktopHost: boolean): vo
   header.appendChild(button);
 }
 
+async function loadModal(key: string): Promise<ModalTool | null> {
+  let tool = loadedModals.get(key);
+  if (tool) return tool;
+  const loader = modalLoaders.get(key);
+  if (!loader) return null;
+  try {
+    tool = await loader();
+    tool.bind?.();
+  } catch (error) {
+    console.warn('[tool] 载入失败', error);
+    return null;
+  }
+  loadedModals.set(key, tool);
+  return tool;
+}
+
 /** Loads a modal tool once (a failed load is retried next time) and opens it. */
 export async function loadAndOpenModal(key: string, inDesktopHost = false): Promise<boolean> {
-  let tool = loadedModals.get(key);
-  if (!tool) {
-    const loader = modalLoaders.get(key);
-    if (!loader) return false;
-    try {
-      tool = await loader();
-      tool.bind?.();
-    } catch (error) {
-      console.warn('[tool] 载入失败', error);
-      return false;
-    }
-    loadedModals.set(key, tool);
-  }
+  const tool = await loadModal(key);
+  if (!tool) return false;
   try {
     addBallButton(key, tool, inDesktopHost);
     tool.open();
@@ -129,6 +147,30 @@ export async function loadAndOpenModal(key: string, inDesktopHost = false): Prom
     return false;
   }
   return true;
+}
+
+/**
+ * The seam of the floating ball: loads a modal tool and mounts its panel into
+ * `container`, starting from `state` (what takeModalToolState gave), else from
+ * the tool's saved selection. Null when the tool has no panel or fails to load.
+ */
+export async function mountModalToolPanel(key: string, container: HTMLElement, state?: unknown): Promise<ToolPanelHandle | null> {
+  const tool = await loadModal(key);
+  if (!tool?.mountPanel) return null;
+  try {
+    return await tool.mountPanel(container, state);
+  } catch (error) {
+    console.warn('[tool] 载入失败', error);
+    return null;
+  }
+}
+
+/** The state of a modal tool that is open, closing its modal: what the ball hands to mountModalToolPanel. */
+export function takeModalToolState(key: string): unknown {
+  const tool = loadedModals.get(key);
+  const state = tool?.openState?.() ?? null;
+  if (state !== null) tool?.close?.();
+  return state;
 }
 
 export function hasModalTool(key: string): boolean {

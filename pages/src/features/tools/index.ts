@@ -3,12 +3,13 @@
 // registerToolPanel / registerModalTool.
 
 import { registerView, VIEW_CHANGED_EVENT } from '../../app/views';
-import { bindOpenToolEvent, hideToolsView, refreshToolsView } from './view';
+import { registerCardMenuEntries } from '../../app/card-menu';
+import { bindOpenToolEvent, hideToolsView, refreshToolsView, toolCardMenuEntries } from './view';
 
 export { HOME_TOOLS, TOOL_PANEL_HEADERS, toolEntry, toolName, toolGroupLabel } from './catalog';
 export type { ToolEntry, ToolKind } from './catalog';
-export { registerToolPanel, registerModalTool, setBallToolHandoff, ToolPanelHost } from './host';
-export type { PanelMount, PanelLoader, ModalTool, ModalLoader } from './host';
+export { registerToolPanel, registerModalTool, setBallToolHandoff, mountModalToolPanel, takeModalToolState, ToolPanelHost } from './host';
+export type { PanelMount, PanelLoader, ModalTool, ModalLoader, ToolPanelHandle } from './host';
 export { setToolHandover, takeToolHandover, openToolWithHandover, OPEN_TOOL_EVENT } from './handover';
 export { readPinnedTools, readRecentTools, shortcutToolKeys, toggleToolPinned } from './shortcuts';
 export {
@@ -25,6 +26,7 @@ export {
 } from './view';
 
 registerView('tools', { refresh: refreshToolsView });
+registerCardMenuEntries(toolCardMenuEntries);
 
 if (typeof window !== 'undefined') {
   bindOpenToolEvent(window);

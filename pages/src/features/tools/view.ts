@@ -2,6 +2,7 @@
 // group catalogue, the shortcut list and the information card, and the panel
 // area that replaces the grid while a tool is open.
 
+import type { CardMenuEntry } from '../../app/card-menu';
 import { filterBarFor, switchView } from '../../app/views';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { HOME_TOOLS, TOOL_PANEL_HEADERS, ToolEntry, isNsGroup, toolEntry, toolGroupLabel, toolName } from './catalog';
@@ -298,6 +299,14 @@ export function openHomeTool(key: string, showPanel = true): void {
 
 function togglePin(key: string): void {
   if (toggleToolPinned(key) !== null) redrawAll();
+}
+
+/** The card menu of a tool card: pin it to the shortcuts or take it off, as its tip promises. */
+export function toolCardMenuEntries(card: HTMLElement): CardMenuEntry[] {
+  const key = card.dataset.toolCard ?? '';
+  if (!card.classList.contains('home-tool-card') || !toolEntry(key)) return [];
+  const pinned = readPinnedTools().includes(key);
+  return [{ label: pinned ? '从快捷移除' : '加到快捷', order: 50, run: () => togglePin(key) }];
 }
 
 function scrollToGroup(group: string): void {
