@@ -105,14 +105,15 @@ describe('page serving and bridge', () => {
     assert.equal(direct.ok, false);
     assert.match(direct.error, /拒绝/);
 
+    // A sandboxed frame on its first empty document: a frame of another
+    // origin ('null'). Frames cannot be sent to about: or srcdoc addresses.
     await app.driver.executeAsync(`
       const done = arguments[0];
       const frame = document.createElement('iframe');
       frame.id = 'foreign';
       frame.setAttribute('sandbox', 'allow-scripts');
-      frame.srcdoc = '<p>foreign</p>';
-      frame.onload = () => done(true);
-      document.body.appendChild(frame);`);
+      document.body.appendChild(frame);
+      setTimeout(() => done(true), 300);`);
     await app.driver.switchToFrame(await app.driver.findElement('#foreign'));
     try {
       const inFrame = await app.driver.executeAsync(`
