@@ -5,6 +5,7 @@
 //   assets/…                           pages/assets/ copied, the bundled pixel font, the sprites
 //   data/…                             pages/data/ copied
 //   csp-hashes.json                    { "index.html": ["'sha256-…'"] } for the inline scripts
+// build-settings.json reaches the page code as __CARVELLE_SETTINGS__.
 // Usage: node tools/build-pages.mjs [--out DIR] [--dev]   (default DIR: build/pages)
 // The output depends only on the inputs: no time stamps, stable names and order.
 import { createHash } from 'node:crypto';
@@ -53,6 +54,16 @@ function cleanOutput(out) {
   mkdirSync(join(out, 'assets'), { recursive: true });
 }
 
+/**
+ * The build settings the pages read through pages/src/shared/build-settings.ts:
+ * build-settings.json at the project root, the same file CMake reads for the
+ * host (one cloud base address for the security policy and the pages).
+ */
+export function buildSettingsDefine(root = ROOT) {
+  const settings = JSON.parse(readFileSync(join(root, 'build-settings.json'), 'utf8'));
+  return { __CARVELLE_SETTINGS__: JSON.stringify(settings) };
+}
+
 async function bundleScripts(out, dev) {
   const entryPoints = { main: join(PAGES, 'src', 'main.ts') };
   const ballEntry = join(PAGES, 'src', 'ball.ts');
@@ -73,6 +84,7 @@ async function bundleScripts(out, dev) {
     charset: 'utf8',
     metafile: true,
     logLevel: 'warning',
+    define: buildSettingsDefine(),
   });
   return result.metafile;
 }
