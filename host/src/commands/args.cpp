@@ -17,36 +17,6 @@ const Json* member(const Json& args, const char* name) {
   throw ArgumentError(std::string("参数 ") + name + " 应为" + type);
 }
 
-struct Decoded {
-  std::size_t length;  // 0 when text[i] does not start a UTF-8 sequence
-  char32_t codePoint;
-};
-
-Decoded decodeUtf8(std::string_view text, std::size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  std::size_t length;
-  char32_t min;
-  char32_t cp;
-  if (c < 0x80) return {1, c};
-  if ((c & 0xE0) == 0xC0) {
-    length = 2, min = 0x80, cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    length = 3, min = 0x800, cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    length = 4, min = 0x10000, cp = c & 0x07;
-  } else {
-    return {0, 0};
-  }
-  if (text.size() - i < length) return {0, 0};
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto cc = static_cast<unsigned char>(text[i + k]);
-    if ((cc & 0xC0) != 0x80) return {0, 0};
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
-  return {length, cp};
-}
-
 // Control characters, and the direction overrides that would reorder the
 // text around them.
 bool mustEscape(char32_t cp) {
@@ -60,12 +30,42 @@ void appendHex(std::string& out, unsigned value, int digits) {
 
 }  // namespace
 
+std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  std::size_t length;
+  char32_t min;
+  char32_t cp;
+  if (c < 0x80) {
+    codePoint = c;
+    return 1;
+  }
+  if ((c & 0xE0) == 0xC0) {
+    length = 2, min = 0x80, cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    length = 3, min = 0x800, cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    length = 4, min = 0x10000, cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() - i < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto cc = static_cast<unsigned char>(text[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  codePoint = cp;
+  return length;
+}
+
 std::string echo(std::string_view argument) {
   std::string out;
   std::size_t characters = 0;
   for (std::size_t i = 0; i < argument.size(); ++characters) {
     if (characters == kEchoMaxCharacters) return out + "…";
-    const auto [length, cp] = decodeUtf8(argument, i);
+    char32_t cp = 0;
+    const std::size_t length = decodeUtf8(argument, i, cp);
     if (length == 0) {
       out += "\\x";
       appendHex(out, static_cast<unsigned char>(argument[i]), 2);

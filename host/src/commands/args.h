@@ -23,6 +23,10 @@ std::optional<std::string> optionalString(const Json& args, const char* name);
 std::optional<bool> optionalBool(const Json& args, const char* name);
 std::optional<double> optionalNumber(const Json& args, const char* name);
 
+// The length (1–4) of the UTF-8 sequence that starts at text[i], with its
+// code point; 0 when none does (bad bytes, overlong forms, surrogates).
+std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint);
+
 // How much of a page's argument an error text or a log line repeats.
 inline constexpr std::size_t kEchoMaxCharacters = 32;
 
