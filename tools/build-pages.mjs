@@ -5,6 +5,7 @@
 //   assets/…                           pages/assets/ copied, the bundled pixel font, the sprites
 //   data/…                             pages/data/ copied
 //   csp-hashes.json                    { "index.html": ["'sha256-…'"] } for the inline scripts
+// build-settings.json reaches the page code as __CARVELLE_SETTINGS__.
 // Usage: node tools/build-pages.mjs [--out DIR] [--dev]   (default DIR: build/pages)
 // The output depends only on the inputs: no time stamps, stable names and order.
 import { createHash } from 'node:crypto';

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <carvelle/config.h>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "archive/archive.h"
 #include "archive/csp.h"
@@ -153,6 +155,16 @@ TEST(Csp, PolicyCarriesTheHashesAndLocksTheRest) {
                            "form-action 'none'", "img-src 'self' data: blob: "})
     EXPECT_NE(policy.find(part), std::string::npos) << part;
   EXPECT_NE(contentSecurityPolicy({}).find("script-src 'self'; "), std::string::npos);
+}
+
+// The pages read the same build-settings.json through the bundler.
+TEST(Csp, AllowsTheCloudBaseAddressThePagesUse) {
+  const auto settings = nlohmann::json::parse(carvelle::testing::readText(CARVELLE_BUILD_SETTINGS_FILE));
+  const std::string cloud = settings.at("cloudBaseUrl").get<std::string>();
+  EXPECT_EQ(config::kCloudBaseUrl, cloud);
+  const std::string policy = contentSecurityPolicy({});
+  EXPECT_NE(policy.find("img-src 'self' data: blob: " + cloud + ";"), std::string::npos) << policy;
+  EXPECT_NE(policy.find("connect-src 'self' " + cloud + " "), std::string::npos) << policy;
 }
 
 }  // namespace

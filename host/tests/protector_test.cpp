@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -106,6 +107,12 @@ TEST(SodiumProtector, TellsAnUnusableKeyFromABlobThatDoesNotOpen) {
          fs::create_directories(dir / "link");
          fs::create_symlink(goodKey, dir / "link/protect.key");
          return dir / "link/protect.key";
+       }},
+      {"key path is a FIFO (must not block)",
+       [&] {
+         fs::create_directories(dir / "fifo");
+         ::mkfifo((dir / "fifo/protect.key").c_str(), 0600);
+         return dir / "fifo/protect.key";
        }},
       {"key one byte short",
        [&] {

@@ -67,6 +67,8 @@ TEST(ShortcutRegistry, RegistersPerWindowAndRoutesEvents) {
   EXPECT_EQ(call("global_shortcut_register", {{"shortcut", "F12"}}).error, "注册失败：可能被别的程序占用了");
   EXPECT_EQ(call("global_shortcut_is_registered", {{"shortcut", "F12"}}).value, false);
   EXPECT_EQ(call("global_shortcut_register", {{"shortcut", "Hyper+X"}}).error, "不认识的快捷键：Hyper+X");
+  EXPECT_EQ(call("global_shortcut_register", {{"shortcut", std::string(1 << 20, '+') + "\n"}}).error,
+            "不认识的快捷键：" + std::string(32, '+') + "…");
 
   keys.handler("Ctrl+KeyK", true);
   keys.handler("Ctrl+KeyK", false);

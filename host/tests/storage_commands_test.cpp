@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -99,6 +100,114 @@ TEST_F(StorageCommandsTest, ALinkAtTheTemporaryNameIsReplacedNotFollowed) {
     EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), "t");
     EXPECT_FALSE(fs::exists(fs::symlink_status(file(temporary)))) << temporary;
   }
+}
+
+TEST_F(StorageCommandsTest, AHardLinkAtTheTemporaryNameIsNotWrittenThrough) {
+  // A hard link to someone else's file looks like a plain file of its own.
+  TempDir elsewhere;
+  const fs::path victim = elsewhere / "victim.txt";
+  writeText(victim, "not ours");
+  ok("account_store_write", {{"json", "[]"}});
+  for (const char* temporary : {"account.json.tmp", "userdata.json.tmp", "session.cred.tmp", "recovery.cred.tmp"}) {
+    fs::create_hard_link(victim, file(temporary));
+    ok("account_store_write", {{"json", "[{\"username\":\"小智\"}]"}});
+    ok("user_data_write", {{"json", "{}"}});
+    ok("secret_save", {{"slot", "session"}, {"value", "t"}});
+    ok("recovery_key_save", {{"uid", "u1"}, {"code", "c"}});
+    EXPECT_EQ(readText(victim), "not ours") << temporary;
+    EXPECT_EQ(fs::hard_link_count(victim), 1u) << temporary;
+    EXPECT_EQ(ok("account_store_read"), "[{\"username\":\"小智\"}]");
+    EXPECT_EQ(ok("secret_load", {{"slot", "session"}}), "t");
+  }
+}
+
+TEST_F(StorageCommandsTest, ReadsTakeOnlyPlainFilesOfTheirOwn) {
+  TempDir elsewhere;
+  const fs::path victim = elsewhere / "passwd";
+  writeText(victim, "root:x:0:0");
+  ok("account_store_write", {{"json", "[]"}});
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+    const char* errorNumber;
+  };
+  const Case cases[] = {
+      {"a symbolic link", [&](const fs::path& at) { fs::create_symlink(victim, at); }, "(os error 40)"},
+      {"a FIFO (must not block)", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, "(os error 22)"},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "(os error 21)"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [read, name] : {std::pair{"account_store_read", "account.json"},
+                                     std::pair{"user_data_read", "userdata.json"}}) {
+      fs::remove_all(file(name));
+      c.plant(file(name));
+      EXPECT_NE(error(read).find(c.errorNumber), std::string::npos) << read << " of " << c.what;
+      fs::remove_all(file(name));
+    }
+    fs::remove_all(file("session.cred"));
+    c.plant(file("session.cred"));
+    EXPECT_NE(error("secret_load", {{"slot", "session"}}).find(c.errorNumber), std::string::npos) << c.what;
+    EXPECT_EQ(ok("cred_load"), nullptr);
+    fs::remove_all(file("session.cred"));
+  }
+  EXPECT_EQ(readText(victim), "root:x:0:0");
+}
+
+TEST_F(StorageCommandsTest, ADamagedProfileFileIsKeptBeforeItIsReplaced) {
+  env_.now = [] { return std::chrono::system_clock::from_time_t(1767225600); };  // 2026-01-01 00:00:00 UTC
+  const fs::path kept = file("account.json.damaged-20260101T000000Z");
+  const char* damaged[] = {
+      "[{\"username\":\"小智\",\"passwordHash\":\"pbkdf2$", "\xff\xfe[]", "{\"username\":\"小智\"}",
+      "[1,{\"username\":\"小智\"}]", "[{\"uid\":\"123456\"}]", "null",
+  };
+  for (const std::string content : damaged) {
+    writeText(file("account.json"), content);
+    ::testing::internal::CaptureStderr();
+    ok("account_store_write", {{"json", "[]"}});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readText(file("account.json")), "[]") << content;
+    EXPECT_EQ(readText(kept), content);
+    EXPECT_NE(log.find("account.json.damaged-20260101T000000Z"), std::string::npos) << log;
+    fs::remove(kept);
+  }
+
+  // Lists that read back whole are simply replaced.
+  for (const char* intact : {"", " \n", "[]", " [{\"username\":\"小智\",\"uid\":\"1\"}] "}) {
+    writeText(file("account.json"), intact);
+    ok("account_store_write", {{"json", "[]"}});
+    EXPECT_FALSE(fs::exists(kept)) << intact;
+  }
+
+  // A second one within the same second gets a name of its own; a crash
+  // before the rename leaves both the damaged file and its copy.
+  writeText(kept, "earlier");
+  writeText(file("account.json"), "{broken");
+  env_.beforeRename = [] { return false; };
+  EXPECT_FALSE(call("account_store_write", {{"json", "[]"}}).ok);
+  EXPECT_EQ(readText(kept), "earlier");
+  EXPECT_EQ(readText(file("account.json.damaged-20260101T000000Z-2")), "{broken");
+  EXPECT_EQ(readText(file("account.json")), "{broken");
+
+  // Something that is not a plain file is kept as it is.
+  env_.beforeRename = {};
+  fs::remove(file("account.json"));
+  fs::remove(file("account.json.damaged-20260101T000000Z-2"));
+  TempDir elsewhere;
+  writeText(elsewhere / "passwd", "root:x:0:0");
+  fs::create_symlink(elsewhere / "passwd", file("account.json"));
+  ok("account_store_write", {{"json", "[]"}});
+  EXPECT_EQ(fs::read_symlink(file("account.json.damaged-20260101T000000Z-2")), elsewhere / "passwd");
+  EXPECT_EQ(readText(elsewhere / "passwd"), "root:x:0:0");
+  EXPECT_EQ(ok("account_store_read"), "[]");
+
+  // Only the profile list is guarded this way: the userdata mirror is a copy of the page store.
+  writeText(file("userdata.json"), "{broken");
+  ok("user_data_write", {{"json", "{}"}});
+  EXPECT_FALSE(fs::exists(file("userdata.json.damaged-20260101T000000Z")));
+}
+
+TEST(StorageNames, DamagedFileStampIsUtc) {
+  EXPECT_EQ(damagedFileStamp(std::chrono::system_clock::from_time_t(1767225600 + 3600 * 13 + 62)), "20260101T130102Z");
 }
 
 TEST_F(StorageCommandsTest, ErrorTexts) {

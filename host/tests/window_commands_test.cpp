@@ -188,6 +188,14 @@ TEST_F(WindowCommandsTest, WindowCreateOpensOnlyOurPages) {
       "窗口只能打开本应用的页面");
   EXPECT_EQ(call("window_create", {{"label", "tool"}, {"url", "ball.html"}, {"width", 1}, {"height", 1}}).error,
             "窗口标签只能是 ball");
+  // The ball window shows the ball page only: an empty path (index.html) or
+  // another page would start a second shell in it.
+  for (const char* url : {"", "/", "index.html", "data/sample.json", "ball.html/x", "Ball.html"})
+    EXPECT_EQ(call("window_create", {{"label", "ball"}, {"url", url}, {"width", 1}, {"height", 1}}).error,
+              "窗口只能打开本应用的页面")
+        << url;
+  ASSERT_TRUE(call("window_create", {{"label", "ball"}, {"url", "/ball.html?x=1"}, {"width", 1}, {"height", 1}}).ok);
+  EXPECT_EQ(windows.created.size(), 2u);
 }
 
 TEST_F(WindowCommandsTest, WindowCreateKeepsThePositionInIntRange) {

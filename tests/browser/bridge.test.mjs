@@ -1,5 +1,6 @@
 // The page served from the archive, its security policy, and the bridge.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { launch, waitFor } from './lib/app.mjs';
 
@@ -29,6 +30,10 @@ describe('page serving and bridge', () => {
     for (const part of ["default-src 'self'", "object-src 'none'", "base-uri 'none'", "form-action 'none'"])
       assert.ok(page.csp.includes(part), `policy has ${part}: ${page.csp}`);
     assert.match(page.csp, /script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')*;/);
+    // The cloud base address the pages are bundled with (build-settings.json).
+    const { cloudBaseUrl } = JSON.parse(readFileSync(new URL('../../build-settings.json', import.meta.url), 'utf8'));
+    assert.ok(page.csp.includes(`img-src 'self' data: blob: ${cloudBaseUrl};`), page.csp);
+    assert.ok(page.csp.includes(`connect-src 'self' ${cloudBaseUrl} `), page.csp);
   });
 
   it('gives the page a secure context: Web Crypto, compression streams, IndexedDB, fetch of data', async () => {
@@ -116,14 +121,15 @@ describe('page serving and bridge', () => {
       assert.match(withTexts.error, /拒绝/);
     }
 
+    // A sandboxed frame on its first empty document: a frame of another
+    // origin ('null'). Frames cannot be sent to about: or srcdoc addresses.
     await app.driver.executeAsync(`
       const done = arguments[0];
       const frame = document.createElement('iframe');
       frame.id = 'foreign';
       frame.setAttribute('sandbox', 'allow-scripts');
-      frame.srcdoc = '<p>foreign</p>';
-      frame.onload = () => done(true);
-      document.body.appendChild(frame);`);
+      document.body.appendChild(frame);
+      setTimeout(() => done(true), 300);`);
     await app.driver.switchToFrame(await app.driver.findElement('#foreign'));
     try {
       const inFrame = await app.driver.executeAsync(`

@@ -2,7 +2,7 @@
 // single instance, exit with the main window, the fallback reveal.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, renameSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readdirSync, renameSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { FIXTURE_BINARY, hostEnv, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
@@ -54,6 +54,52 @@ describe('host lifecycle', () => {
       } finally {
         await app.stop();
       }
+    } finally {
+      home.remove();
+    }
+  });
+
+  it('keeps the host\'s folder, the engine\'s folder and everything the engine writes to the user alone', async () => {
+    const home = makeHome();
+    const data = home.env.XDG_DATA_HOME;
+    const hostFolder = join(data, 'Carvelle');
+    const engineFolder = join(data, 'com.quenby.carvelleexe');
+    // As an older release or a copy with the usual umask would have left them.
+    for (const folder of [hostFolder, engineFolder]) mkdirSync(folder, { mode: 0o755 });
+    for (const folder of [hostFolder, engineFolder]) chmodSync(folder, 0o755);
+    try {
+      const app = await launch(home);
+      try {
+        await pageReady(app);
+        await app.invokeOk('account_store_write', { json: '[]' });
+        await app.driver.executeAsync(`const done = arguments[0];
+          localStorage.setItem('carvelle-test-modes-v1', '皮卡丘');
+          const open = indexedDB.open('carvelle-test-modes', 1);
+          open.onupgradeneeded = (e) => e.target.result.createObjectStore('s');
+          open.onsuccess = () => { open.result.close(); done(true); };
+          open.onerror = () => done(false);`);
+        await sleep(1500);
+        await destroyMain(app);
+        assert.equal(await app.waitForExit(), 0);
+      } finally {
+        await app.stop();
+      }
+      const mode = (path) => statSync(path).mode & 0o777;
+      assert.equal(mode(hostFolder).toString(8), '700');
+      assert.equal(mode(engineFolder).toString(8), '700');
+      const open = [];
+      const walk = (dir) => {
+        for (const entry of readdirSync(dir, { withFileTypes: true })) {
+          const path = join(dir, entry.name);
+          if (entry.isSymbolicLink()) continue;
+          if (mode(path) & 0o077) open.push(`${path.slice(data.length)} ${mode(path).toString(8)}`);
+          if (entry.isDirectory()) walk(path);
+        }
+      };
+      walk(engineFolder);
+      walk(hostFolder);
+      assert.ok(readdirSync(engineFolder).length > 0, 'the engine wrote its page store');
+      assert.deepEqual(open, [], 'files or folders open to others');
     } finally {
       home.remove();
     }

@@ -2,7 +2,7 @@
 // binary (run under Xvfb + openbox by the browser-test runner).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
@@ -242,5 +242,64 @@ describe('trainer profiles in the real window', () => {
     await waitFor('the exit question', () => app.driver.execute(`return !document.getElementById('confirmDialog').hidden`));
     app.driver.execute(`document.querySelector('#confirmDialog .confirm-ok').click()`).catch(() => undefined);
     assert.equal(await app.waitForExit(10000), 0);
+  });
+});
+
+describe('host writes that fail, as on a full disk', () => {
+  // A file where the host's data folder belongs: every host write fails with
+  // the system's text, as it would with no space left.
+  const home = makeHome();
+  const dataDir = join(home.env.XDG_DATA_HOME, 'Carvelle');
+  const blockHostWrites = () => {
+    if (existsSync(dataDir)) renameSync(dataDir, `${dataDir}.away-${Date.now()}`);
+    writeFileSync(dataDir, 'not a folder');
+  };
+  const allowHostWrites = () => {
+    rmSync(dataDir, { force: true });
+    mkdirSync(dataDir, { mode: 0o700 });
+  };
+  const toasts = (app) => app.driver.execute(`return Array.from(document.querySelectorAll('#toastStack .toast'))
+    .map((t) => ({ tone: t.dataset.tone, text: t.textContent }))`);
+  const waitToast = (app, text) => waitFor(`the danger toast "${text}"`, async () =>
+    (await toasts(app)).some((t) => t.tone === 'danger' && t.text.includes(text)), { timeoutMs: 15000 });
+  let app;
+
+  before(async () => {
+    blockHostWrites();
+    app = await launch(home, { binary: BINARY });
+  });
+  after(async () => {
+    await app?.stop();
+    home.remove();
+  });
+
+  it('registration claims nothing while the profile cannot be stored', async () => {
+    await waitLoginScreen(app, 'register');
+    await fill(app, { '#registerUsername': NAME, '#registerNickname': '小智', '#registerPassword': FIRST });
+    await click(app, '[data-register-submit]');
+    await waitToast(app, '本机存储空间不足，档案未保存，请清理空间后重试');
+    const after = await app.driver.execute(`const d = document.getElementById('confirmDialog');
+      return { users: localStorage.getItem('local-pokedex-users-v1'), dialog: !!d && !d.hidden,
+               notices: JSON.stringify(sessionStorage), error: document.querySelector('[data-register-error]').textContent }`);
+    assert.equal(after.dialog, false, 'no recovery code for a profile that was not kept');
+    assert.ok(after.users === null || after.users === '[]', after.users);
+    assert.ok(!after.notices.includes('注册成功'), after.notices);
+    assert.equal(after.error, '本机存储空间不足，档案未保存，请清理空间后重试');
+    assert.equal((await state(app)).register, true);
+    assert.ok(!(await toasts(app)).some((t) => t.text.includes('注册成功')));
+
+    allowHostWrites();
+    await click(app, '[data-register-submit]');
+    await waitUnlocked(app);
+    assert.equal(JSON.parse(readFileSync(join(dataDir, 'account.json'), 'utf8'))[0].username, NAME);
+  });
+
+  it('a failed userdata mirror write is told as a danger toast', async () => {
+    await sleep(4000);  // the mirror's first write after the login
+    blockHostWrites();
+    await app.driver.execute(`const users = JSON.parse(localStorage.getItem('local-pokedex-users-v1'));
+      localStorage.setItem('local-pokedex-custom-items:' + users[0].uid, '[]');
+      window.dispatchEvent(new CustomEvent('carvelle:local-data-changed')); return true;`);
+    await waitToast(app, '本机存档的磁盘备份没存上，请检查本机存储后重试');
   });
 });

@@ -108,6 +108,37 @@ describe('windows, links and navigation', () => {
     assert.equal(await app.driver.execute('return window.open("https://example.invalid/") === null'), true);
   });
 
+  it('keeps the main frame on its own page whatever the page tries', async () => {
+    const attempts = [
+      `location.href = 'about:blank'`,
+      `location.href = 'about:blank#x'`,
+      `location.href = 'about:srcdoc'`,
+      `window.open('about:blank', '_self')`,
+      `location.href = 'data:text/html,<p>elsewhere</p>'`,
+      `location.href = './data/sample.json'`,
+      `location.href = './ball.html'`,
+      `const m = document.createElement('meta'); m.httpEquiv = 'refresh'; m.content = '0;url=about:blank';
+       document.head.appendChild(m)`,
+      'link',
+    ];
+    for (const attempt of attempts) {
+      await app.driver.execute(`window.__stay = 'kept'; document.querySelectorAll('meta[http-equiv]').forEach((m) => m.remove());
+        document.getElementById('aboutLink')?.remove(); return true;`);
+      if (attempt === 'link') {
+        await app.driver.execute(`const a = document.createElement('a'); a.id = 'aboutLink'; a.href = 'about:blank';
+          a.textContent = '空白页'; a.style.cssText = 'position:fixed;left:10px;top:10px;font-size:40px';
+          document.body.appendChild(a); return true;`);
+        await app.driver.click(await app.driver.findElement('#aboutLink'));
+      } else {
+        await app.driver.execute(`${attempt}; return true;`);
+      }
+      await sleep(700);
+      const state = await app.driver.execute(`return { url: location.href, stay: window.__stay, bridge: !!window.carvelleHost }`);
+      assert.deepEqual(state, { url: 'carvelle://app/index.html', stay: 'kept', bridge: true }, attempt);
+    }
+    await app.driver.execute(`document.getElementById('aboutLink')?.remove(); return true;`);
+  });
+
   it('opens a _blank link in the desktop handler and refuses other schemes for open_url', async () => {
     await app.driver.click(await app.driver.findElement('#external'));
     await waitFor('the desktop handler', () => opened().includes('https://example.invalid/'), { timeoutMs: 8000 });
@@ -136,6 +167,10 @@ describe('windows, links and navigation', () => {
       await waitFor('the ball page', async () =>
         (await app.driver.execute('return document.readyState === "complete" && !!window.carvelleHost')) === true);
       assert.equal(await app.driver.execute('return window.carvelleHost.label'), 'ball');
+      // The ball window keeps to the ball page: the main page there would be a second shell.
+      await app.driver.execute(`window.__stay = 'kept'; location.href = './index.html'; return true;`);
+      await sleep(700);
+      assert.deepEqual(await app.driver.execute('return [location.href, window.__stay]'), ['carvelle://app/ball.html', 'kept']);
       await app.driver.request('POST', app.driver.session('/window'), { handle: main });
       await app.driver.execute(`localStorage.setItem('carvelle-test-shared-v1', String(Date.now())); return true;`);
       await app.driver.request('POST', app.driver.session('/window'), { handle: ball });
@@ -152,3 +187,42 @@ describe('windows, links and navigation', () => {
     assert.ok(app.isHostRunning());
   });
 });
+
+describe('a path the archive does not serve', () => {
+  let app;
+  before(async () => {
+    app = await launch();
+    await waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+    await app.invokeOk('reveal_main_window', { fullscreen: false });
+  });
+  after(async () => {
+    await app?.stop();
+    app?.home.remove();
+  });
+
+  const openMissing = async () => {
+    await app.driver.execute(`location.href = './no-such-page.html?from=test'; return true;`);
+    return waitFor('our error page', async () => {
+      const page = await app.driver.execute(`return { url: location.href, ready: document.readyState,
+        title: document.querySelector('h1')?.textContent, back: document.getElementById('carvelle-home')?.href }`);
+      return page.ready === 'complete' && page.title ? page : null;
+    });
+  };
+
+  it('shows our own page with a way back to the window\'s page', async () => {
+    const page = await openMissing();
+    assert.deepEqual(page, { url: 'carvelle://app/no-such-page.html?from=test', ready: 'complete',
+      title: '找不到这个页面', back: 'carvelle://app/index.html' });
+    await app.driver.click(await app.driver.findElement('#carvelle-home'));
+    await waitFor('the main page again', async () =>
+      (await app.driver.execute('return location.href === "carvelle://app/index.html" && window.__inlineRan === true')) === true);
+    assert.equal(await app.driver.execute('return window.carvelleHost.label'), 'main');
+  });
+
+  it('closes the window from the error page, where no page answers the close request', async () => {
+    await openMissing();
+    await app.driver.execute(`setTimeout(() => window.carvelleHost.invoke('window_close'), 100); return true;`);
+    assert.equal(await app.waitForExit(), 0);
+  });
+});
+

@@ -7,12 +7,15 @@
 
 #include "app/download_name.h"
 #include "app/link_rule.h"
+#include "app/navigation_rule.h"
 #include "archive/archive_format.h"
 #include "archive/csp.h"
+#include "archive/error_page.h"
 #include "archive/mime.h"
 #include "archive/request_path.h"
 #include "bridge/bridge_script.h"
 #include "bridge/router.h"
+#include "commands/args.h"
 
 namespace carvelle::platform::linux_host {
 namespace {
@@ -26,6 +29,33 @@ void finishWithText(WebKitURISchemeRequest* request, int status, const char* tex
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(strlen(text)));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+// Each view remembers the archive path of its window's own page.
+constexpr const char* kHomePageKey = "carvelle-home-page";
+
+std::string homePageOf(WebKitWebView* view) {
+  const char* home = view ? static_cast<const char*>(g_object_get_data(G_OBJECT(view), kHomePageKey)) : nullptr;
+  return home ? home : "index.html";
+}
+
+// A path the archive does not serve: our error page, which leads back to the
+// requesting window's own page.
+void finishWithErrorPage(WebKitURISchemeRequest* request, int status) {
+  const std::string page = archive::errorPage(homePageOf(webkit_uri_scheme_request_get_web_view(request)));
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(g_memdup2(page.data(), page.size()), static_cast<gssize>(page.size()), g_free);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(page.size()));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, "text/html; charset=utf-8");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", "text/html; charset=utf-8");
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_append(headers, "Content-Security-Policy", archive::errorPagePolicy().c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
@@ -149,12 +179,12 @@ void WebShell::serve(WebKitURISchemeRequest* request) {
   if (method && strcmp(method, "GET") != 0 && strcmp(method, "HEAD") != 0)
     return finishWithText(request, 405, "method not allowed");
   if (hostOf(webkit_uri_scheme_request_get_uri(request)) != config::kOriginHost)
-    return finishWithText(request, 404, "not found");
+    return finishWithErrorPage(request, 404);
   const auto path = archive::resolveRequestPath(webkit_uri_scheme_request_get_path(request));
-  if (!path) return finishWithText(request, 403, "forbidden");
-  if (*path == archive::kCspHashesEntry) return finishWithText(request, 404, "not found");
+  if (!path) return finishWithErrorPage(request, 403);
+  if (*path == archive::kCspHashesEntry) return finishWithErrorPage(request, 404);
   const auto entry = settings_.archive->find(*path);
-  if (!entry) return finishWithText(request, 404, "not found");
+  if (!entry) return finishWithErrorPage(request, 404);
   if (entry->originalSize < kDecodeInThreadAbove) return respond(request, *path, settings_.archive->read(*path));
 
   // Large entries (fonts, big datasets) decode off the main thread, so the
@@ -185,7 +215,7 @@ void WebShell::serve(WebKitURISchemeRequest* request) {
 }
 
 void WebShell::respond(WebKitURISchemeRequest* request, const std::string& path, std::optional<std::string> body) {
-  if (!body) return finishWithText(request, 404, "not found");
+  if (!body) return finishWithErrorPage(request, 404);
   const gsize length = body->size();
   GBytes* bytes = g_bytes_new_take(g_memdup2(body->data(), length), length);
   body.reset();
@@ -247,14 +277,14 @@ WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
   }
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   if (!inspect) g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
-  // The main frame never leaves our origin: a provisional load elsewhere is
-  // stopped before anything arrives, and no error page replaces ours.
+  // The policy decisions keep the top frame on the window's own page; should
+  // anything else ever be committed there, the window goes back to its page.
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
-                     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED) return;
+                     if (event != WEBKIT_LOAD_COMMITTED) return;
                      const char* uri = webkit_web_view_get_uri(v);
                      if (bridge::isOwnOrigin(uri ? uri : "")) return;
-                     std::cerr << "[window] 已阻止主框架离开本应用\n";
-                     webkit_web_view_stop_loading(v);
+                     std::cerr << "[window] 主框架离开了本应用，正在回到本窗口的页面\n";
+                     webkit_web_view_load_uri(v, originUrl(homePageOf(v)).c_str());
                    }),
                    nullptr);
   // A crashed page process would leave an empty window: load the page again.
@@ -272,9 +302,11 @@ WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
                      webkit_web_view_reload(v);
                    }),
                    nullptr);
+  // No engine error page ever replaces ours: a refused or failed load leaves
+  // the page as it was (paths the archive lacks get our own error page).
   g_signal_connect(view, "load-failed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer) -> gboolean {
-                     return bridge::isOwnOrigin(uri ? uri : "") ? FALSE : TRUE;
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) -> gboolean {
+                     return TRUE;
                    }),
                    nullptr);
   return view;
@@ -309,6 +341,7 @@ std::string WebShell::create(const WindowOptions& o) {
   if (!o.resizable) gtk_widget_set_size_request(window, static_cast<int>(o.width), static_cast<int>(o.height));
 
   WebKitWebView* view = newView(o.label, transparent);
+  g_object_set_data_full(G_OBJECT(view), kHomePageKey, g_strdup(app::archivePathOf(o.url).value_or("").c_str()), g_free);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
 
@@ -316,6 +349,10 @@ std::string WebShell::create(const WindowOptions& o) {
   const bool isMain = o.label == "main";
   hooks.closeRequested = [this, isMain](GtkWindowImpl& w) {
     if (!isMain) return false;
+    // Only the window's own page answers a close request; on our error page
+    // nothing would, and the window must still close.
+    const char* uri = webkit_web_view_get_uri(w.view());
+    if (app::archivePathOf(uri ? uri : "") != homePageOf(w.view())) return false;
     emit(w, "close-requested", nullptr);
     return true;
   };
@@ -481,9 +518,10 @@ gboolean WebShell::onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* dec
     if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
     WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
     const char* uri = webkit_uri_request_get_uri(request);
-    // The main frame never leaves our origin.
-    if (!bridge::isOwnOrigin(uri ? uri : "")) {
-      std::cerr << "[window] 已阻止主框架离开本应用\n";
+    const guint status = webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(response));
+    // The top frame shows its window's own page or our error page, nothing else.
+    if (!app::mayShowInTopFrame(uri ? uri : "", status, homePageOf(view))) {
+      std::cerr << "[window] 已阻止主框架离开本窗口的页面\n";
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -511,6 +549,11 @@ gboolean WebShell::onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* dec
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // Pages never open windows of their own; the ball window comes from a command.
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (!app::mayStartNavigation(url)) {
+    std::cerr << "[window] 已阻止前往 " << commands::echo(url) << "\n";
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }

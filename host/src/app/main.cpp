@@ -3,6 +3,7 @@
 // window.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 
 #include <carvelle/config.h>
 #include <cstring>
@@ -66,6 +67,16 @@ int fail(const std::string& cause) {
   return 1;
 }
 
+// The host's folders and the engine's hold the profile list with its
+// password hashes and the page store: the user's alone, also when an older
+// run or another tool left them open to others.
+void keepFoldersPrivate(std::initializer_list<std::optional<std::filesystem::path>> folders) {
+  for (const auto& folder : folders)
+    if (folder)
+      if (auto error = store::keepFolderPrivate(*folder); !error.empty())
+        std::cerr << "[storage] 无法收紧文件夹权限 " << folder->string() << "：" << error << "\n";
+}
+
 bool hasFlag(int argc, char** argv, const char* flag) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], flag) == 0) return true;
@@ -79,6 +90,8 @@ int main(int argc, char** argv) {
     std::cout << config::kProductName << " " << config::kVersion << "\n";
     return 0;
   }
+  // Everything the host and the engine's processes create is the user's alone.
+  ::umask(077);
   const bool automation = hasFlag(argc, argv, "--automation");
   // The windows' class is the identifier, which also names the desktop entry
   // and the icon: the desktop ties a running window to its menu entry by it.
@@ -121,10 +134,13 @@ int main(int argc, char** argv) {
   const auto engineData = store::engineDataFolder(dataHome);
   if (!engineData) return fail("找不到数据目录（HOME 与 XDG_DATA_HOME 均未设置）");
   const auto cache = platform::cacheHome().value_or(*engineData / "cache");
+  const auto keyFile = store::SodiumProtector::defaultKeyFile();
+  keepFoldersPrivate({store::hostDataFolder(dataHome), engineData, cache / std::string(config::kIdentifier),
+                      keyFile ? std::optional(keyFile->parent_path()) : std::nullopt});
 
   // Host commands.
-  store::SodiumProtector protector(store::SodiumProtector::defaultKeyFile());
-  commands::StorageEnvironment storage{store::hostDataFolder(dataHome), &protector, {}};
+  store::SodiumProtector protector(keyFile);
+  commands::StorageEnvironment storage{store::hostDataFolder(dataHome), &protector, {}, {}};
   MainLoopScheduler scheduler;
   LateRegistry registry;
   commands::MainWindowState windowState(registry, scheduler);

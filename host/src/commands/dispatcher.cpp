@@ -11,7 +11,7 @@ void Dispatcher::add(const CommandTable& table) {
 
 CommandResult Dispatcher::dispatch(std::string_view name, const Json& args, CallContext& context) const {
   const auto it = table_.find(name);
-  if (it == table_.end()) return CommandResult::failure("未知命令：" + std::string(name));
+  if (it == table_.end()) return CommandResult::failure("未知命令：" + echo(name));
   if (!args.is_null() && !args.is_object()) return CommandResult::failure("参数必须是对象");
   static const Json kNoArgs = Json::object();
   try {
@@ -19,7 +19,7 @@ CommandResult Dispatcher::dispatch(std::string_view name, const Json& args, Call
   } catch (const ArgumentError& e) {
     return CommandResult::failure(e.what());
   } catch (const std::exception& e) {
-    std::cerr << "[command] " << name << " 出错：" << e.what() << "\n";
+    std::cerr << "[command] " << echo(name) << " 出错：" << e.what() << "\n";
     return CommandResult::failure("宿主内部错误");
   }
 }

@@ -122,13 +122,13 @@ CommandTable ShortcutRegistry::commands() {
   auto parse = [](const Json& args) {
     const std::string text = requireString(args, "shortcut");
     auto parsed = parseShortcut(text);
-    if (!parsed) throw ArgumentError("不认识的快捷键：" + text);
+    if (!parsed) throw ArgumentError("不认识的快捷键：" + echo(text));
     return std::pair{*parsed, text};
   };
   CommandTable t;
   t["global_shortcut_register"] = [this, parse](const Json& args, CallContext& context) {
     const auto [parsed, text] = parse(args);
-    if (owners_.count(parsed.canonical)) return CommandResult::failure("快捷键已注册：" + text);
+    if (owners_.count(parsed.canonical)) return CommandResult::failure("快捷键已注册：" + echo(text));
     if (auto error = keys_.grab(parsed.canonical, parsed.chord); !error.empty()) return CommandResult::failure(error);
     owners_[parsed.canonical] = context.window ? context.window->label() : "main";
     spelled_[parsed.canonical] = text;

@@ -1,7 +1,14 @@
 #include "commands/storage_commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <carvelle/config.h>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
 #include <mutex>
 
 #include "commands/args.h"
@@ -38,6 +45,44 @@ fs::path protectedTemporary(const fs::path& file) {
   return temporary.replace_extension(".cred.tmp");
 }
 
+// Whether text reads back whole as the pages' profile list: an array of
+// objects that each have a string "username". Empty text is the empty list.
+bool isIntactProfileList(std::string_view text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
+  if (!isValidUtf8(text)) return false;
+  const Json list = Json::parse(text, nullptr, false);
+  if (!list.is_array()) return false;
+  for (const auto& profile : list) {
+    if (!profile.is_object()) return false;
+    const auto username = profile.find("username");
+    if (username == profile.end() || !username->is_string()) return false;
+  }
+  return true;
+}
+
+// A name next to `stem` that nothing uses yet: the stem itself, or "-2", "-3" …
+std::optional<fs::path> unusedName(const std::string& stem) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    fs::path name = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+  }
+  return std::nullopt;
+}
+
+// Keeps what is at `path` also under the unused name `aside`, so that a
+// later rename over `path` cannot lose it: a second name when the file
+// system has hard links, else a copy of `bytes` (the file as read), else
+// the entry itself is moved there. The system's text on failure.
+std::string keepAside(const fs::path& path, const fs::path& aside, const std::optional<std::string>& bytes) {
+  if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) return {};
+  if (errno == ENOENT) return {};  // gone meanwhile: nothing to keep
+  if (bytes) return store::writeNewFile(aside, *bytes);
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0)
+    return store::systemText(errno);
+  return {};
+}
+
 // A protected file's plaintext as text, with why it did not open.
 struct Opened {
   UnprotectStatus status;
@@ -67,10 +112,31 @@ class Storage {
     const auto path = file(name);
     if (!path) return CommandResult::failure(kNoDataFolder);
     std::lock_guard lock(gStoreWriteLock);
+    if (std::string_view(name) == kAccountFile) {
+      if (auto error = keepDamagedAccountFile(*path); !error.empty()) return CommandResult::failure(error);
+    }
     if (auto error = store::writeFileAtomically(*path, plainTemporary(*path), text, env_.beforeRename);
         !error.empty())
       return CommandResult::failure(error);
     return CommandResult::success();
+  }
+
+  // An "account.json" that does not read as a profile list may be the only
+  // copy of someone's profiles: it is kept under a name no write uses before
+  // anything replaces it. An error text when it could not be kept (the write
+  // must not go ahead then), empty otherwise.
+  std::string keepDamagedAccountFile(const fs::path& path) const {
+    const auto read = store::readWholeFile(path);
+    if (read.status == ReadStatus::NotFound) return {};
+    if (read.status == ReadStatus::Ok && isIntactProfileList(read.bytes)) return {};
+    const auto now = env_.now ? env_.now() : std::chrono::system_clock::now();
+    const auto aside = unusedName(path.string() + ".damaged-" + damagedFileStamp(now));
+    if (!aside) return store::systemText(EEXIST);
+    const auto bytes = read.status == ReadStatus::Ok ? std::optional(read.bytes) : std::nullopt;
+    if (auto error = keepAside(path, *aside, bytes); !error.empty()) return error;
+    std::cerr << "[storage] " << path.filename().string() << " 读不出档案列表，已另存为 " << aside->filename().string()
+              << "\n";
+    return {};
   }
 
   // Protect, then write through the temporary name. Empty string on success.
@@ -147,34 +213,22 @@ bool resolveSlot(const std::string& slot) { return slot == "session"; }
 }  // namespace
 
 bool isValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    char32_t min;
-    char32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      length = 2, min = 0x80, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3, min = 0x800, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4, min = 0x10000, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t codePoint;
+    const std::size_t length = decodeUtf8(text, i, codePoint);
+    if (length == 0) return false;
     i += length;
   }
   return true;
+}
+
+std::string damagedFileStamp(std::chrono::system_clock::time_point time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return std::string(text, length);
 }
 
 bool isValidRecoveryUid(std::string_view uid) {

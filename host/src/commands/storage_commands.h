@@ -2,7 +2,9 @@
 // userdata mirror, and the protected login, session and recovery files.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "commands/command.h"
@@ -17,6 +19,8 @@ struct StorageEnvironment {
   platform::Protector* protector = nullptr;
   // Test seam passed to every atomic write.
   store::BeforeRenameHook beforeRename;
+  // The clock that names a damaged profile file kept aside; the system's when empty.
+  std::function<std::chrono::system_clock::time_point()> now;
 };
 
 // Texts the pages may see.
@@ -27,6 +31,11 @@ inline constexpr const char* kUnknownSlot = "不认识的槽位";
 inline constexpr const char* kBadArguments = "参数不对";
 inline constexpr const char* kRecoveryUnreadable = "恢复钥匙文件解不开";
 inline constexpr const char* kProtectFailed = "加密失败";
+
+// Before account_store_write replaces an "account.json" that does not read
+// as a profile list, the file is kept as "account.json.damaged-" + this form
+// of the current UTC time (for example "20260131T080910Z").
+std::string damagedFileStamp(std::chrono::system_clock::time_point time);
 
 // `environment` must outlive the table.
 CommandTable storageCommands(const StorageEnvironment& environment);

@@ -88,7 +88,7 @@ double unitInterval(const Json& args, const char* name, double fallback) {
 Window& target(const Json& args, CallContext& context) {
   if (const auto label = optionalString(args, "label")) {
     Window* found = context.windows ? context.windows->find(*label) : nullptr;
-    if (!found) throw ArgumentError("找不到窗口：" + *label);
+    if (!found) throw ArgumentError("找不到窗口：" + echo(*label));
     return *found;
   }
   if (!context.window) throw ArgumentError(kNotInWindow);
@@ -274,9 +274,10 @@ CommandTable shellCommands(Opener opener) {
     o.label = requireString(args, "label");
     // The pages' permissions cover the windows "main" and "ball" only.
     if (o.label != "ball") return CommandResult::failure("窗口标签只能是 ball");
-    // Only pages of the archive: a path such as "ball.html".
+    // The ball window shows the ball page and nothing else: any other page
+    // (an empty path means index.html) would start a second shell there.
     const auto path = archive::resolveRequestPath(requireString(args, "url"));
-    if (!path) return CommandResult::failure("窗口只能打开本应用的页面");
+    if (!path || *path != kBallPage) return CommandResult::failure("窗口只能打开本应用的页面");
     o.url = "carvelle://app/" + *path;
     o.width = requireNumber(args, "width");
     o.height = requireNumber(args, "height");

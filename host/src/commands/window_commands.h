@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 
 #include "commands/command.h"
 #include "platform/platform.h"
@@ -14,6 +15,8 @@
 namespace carvelle::commands {
 
 inline constexpr const char* kNotInWindow = "current webview is not a WebviewWindow";
+// The one page the "ball" window may show (query and fragment aside).
+inline constexpr std::string_view kBallPage = "ball.html";
 inline constexpr std::chrono::milliseconds kCloakSafetyDelay{10'000};
 
 class MainWindowState {

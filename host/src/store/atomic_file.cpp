@@ -47,10 +47,22 @@ bool writeAll(int fd, std::string_view bytes) {
 
 ReadResult readWholeFile(const fs::path& file) {
   ReadResult result;
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Only a plain file of its own: a symbolic link planted at the name is not
+  // followed, and a FIFO or device is refused before it can block or hand
+  // over something else (O_NONBLOCK keeps the open itself from waiting).
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) {
     result.status = errno == ENOENT ? ReadStatus::NotFound : ReadStatus::Failed;
     result.error = systemText(errno);
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    result.error = systemText(errno);
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error = systemText(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     return result;
   }
   char buffer[65536];
@@ -84,14 +96,14 @@ std::string writeFileAtomically(const fs::path& target, const fs::path& temporar
   const fs::path folder = target.parent_path();
   if (auto error = createPrivateFolder(folder); !error.empty()) return error;
 
-  // Never through a link planted at the temporary name: that would truncate
-  // and overwrite whatever it points at. The link itself goes instead.
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
-  int opened = ::open(temporary.c_str(), kFlags, 0600);
-  if (opened < 0 && errno == ELOOP && ::unlink(temporary.c_str()) == 0) opened = ::open(temporary.c_str(), kFlags, 0600);
-  Fd fd(opened);
+  // The temporary name is never reused: whatever is there (a stale file, a
+  // symbolic link, a hard link to somebody else's file) is removed, and the
+  // file is created anew and exclusively, so a write can only ever reach a
+  // file this call made.
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return systemText(errno);
+  Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (fd.get() < 0) return systemText(errno);
-  // An older temporary file may have been created with other permissions.
+  // 0600 whatever the process umask says.
   if (::fchmod(fd.get(), 0600) != 0) return systemText(errno);
   if (!writeAll(fd.get(), bytes)) return systemText(errno);
   if (::fsync(fd.get()) != 0) return systemText(errno);
@@ -103,6 +115,17 @@ std::string writeFileAtomically(const fs::path& target, const fs::path& temporar
   // Make the rename itself durable.
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
+  return {};
+}
+
+std::string writeNewFile(const fs::path& file, std::string_view bytes) {
+  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (fd.get() < 0) return systemText(errno);
+  if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+    const int error = errno;
+    ::unlink(file.c_str());
+    return systemText(error);
+  }
   return {};
 }
 

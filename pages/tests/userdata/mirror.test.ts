@@ -1,6 +1,8 @@
 import { configureStorage, CUSTOM_STORAGE_KEY, POINTS_STORAGE_KEY, THEME_STORAGE_KEY, LOGIN_STORAGE_KEY, notifyDataChanged } from '../../src/shared/storage';
 import { MemoryStorage } from '../../src/shared/storage/memory-storage';
-import { createUserDataMirror, MIRROR_PERIOD_MS, RESTORE_FAILED_TEXT, type MirrorDeps } from '../../src/shared/userdata/mirror';
+import {
+  createUserDataMirror, MIRROR_PERIOD_MS, RESTORE_FAILED_TEXT, WRITE_FAILED_TEXT, type MirrorDeps,
+} from '../../src/shared/userdata/mirror';
 
 /** Timers under the test's control. */
 class FakeClock {
@@ -191,15 +193,23 @@ describe('writes', () => {
     expect(host.writes).toEqual([]);
   });
 
-  it('ignores a failed write and writes again on the next change', async () => {
-    const { mirror, host, clock } = setUp({ [CARDS]: '[]' });
+  it('tells of a failed write once until a write succeeds, and writes again on the next change', async () => {
+    const { mirror, host, clock, toasts } = setUp({ [CARDS]: '[]' });
     host.failWrites = true;
     mirror.start();
     await clock.advance(3000);
+    expect(toasts).toEqual([WRITE_FAILED_TEXT]);
+    notifyDataChanged();
+    await clock.advance(MIRROR_PERIOD_MS);
+    expect(toasts).toEqual([WRITE_FAILED_TEXT]);
     host.failWrites = false;
     notifyDataChanged();
     await clock.advance(3000);
     expect(host.writes).toHaveLength(1);
+    host.failWrites = true;
+    notifyDataChanged();
+    await clock.advance(3000);
+    expect(toasts).toEqual([WRITE_FAILED_TEXT, WRITE_FAILED_TEXT]);
   });
 
   it('flush cancels the pending timer, writes at once and waits for the write', async () => {

@@ -101,6 +101,7 @@ export function renderAccountPanel(panel: HTMLElement, store: ProfileStore, auth
         showToast(result.error, 'danger');
         return;
       }
+      if (result.warning) showToast(result.warning, 'danger', { durationMs: 8000 });
       await confirmDialog({
         title: '保存单机档案恢复码',
         message: `新恢复码：\n${result.recoveryCode}\n旧恢复码已失效。换电脑或重装系统时用它找回，请妥善保存。`,

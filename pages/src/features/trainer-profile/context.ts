@@ -1,6 +1,7 @@
 // What the profile operations need from outside: the host, hashing, clocks and
 // randomness. Production wiring is in defaultProfileContext(); tests build their own.
 import { LOGIN_PASSWORD } from '../../shared/storage/keys';
+import { showToast } from '../../shared/ui/toast';
 import type { CryptoSource, HashOptions } from './password';
 
 /** The part of the host bridge the profiles use. */
@@ -22,6 +23,8 @@ export interface ProfileContext {
   randomInt(min: number, max: number): number;
   /** Password of the retired built-in profile (a build setting). */
   legacyPassword: string;
+  /** Tells the user of a failed host write that no result object carries (a danger toast). */
+  notify(message: string): void;
 }
 
 export function cryptoRandomInt(crypto: CryptoSource): (min: number, max: number) => number {
@@ -48,6 +51,7 @@ export function makeProfileContext(host: HostPort | null, overrides: Partial<Pro
     now: () => Date.now(),
     randomInt: cryptoRandomInt(crypto),
     legacyPassword: LOGIN_PASSWORD,
+    notify: (message) => showToast(message, 'danger', { durationMs: 6000 }),
     ...overrides,
   };
 }

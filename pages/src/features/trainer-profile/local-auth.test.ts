@@ -2,16 +2,19 @@ import { createHash } from 'node:crypto';
 import { CURRENT_USER_KEY, LOGIN_STORAGE_KEY, REMEMBER_STORAGE_KEY, USERS_STORAGE_KEY } from '../../shared/storage';
 import type { MemoryStorage } from '../../shared/storage/memory-storage';
 import {
+  DEVICE_KEY_SAVE_FAILED,
   LEGACY_TRAINER_LOGIN_ERROR,
   LOGIN_MISMATCH_ERROR,
   LocalAuth,
   NEED_RECOVERY_CODE_ERROR,
+  PASSWORD_RECORD_SAVE_FAILED,
+  PROFILE_NOT_SAVED_ERROR,
   passwordChangeFormError,
   registrationFormError,
 } from './local-auth';
 import { hashSecret, verifySecret } from './password';
 import { parseProfileList, type TrainerProfile } from './profile-rules';
-import { ProfileStore } from './profile-store';
+import { ACCOUNT_DISK_WRITE_FAILED, ProfileStore, REMEMBER_SAVE_FAILED } from './profile-store';
 import { completeLogin, loggedInProfile } from './session';
 import { FakeHost, freshStorage, testContext } from './test-support';
 
@@ -104,6 +107,100 @@ describe('registration', () => {
     expect(await r.auth.packagedAppLocalRegister({ username: 'ash123', password: 'abcd1234', qqId: '小智' }))
       .toEqual({ ok: false, error: '本机存储空间不足，档案未保存，请清理空间后重试' });
     expect(r.list()).toEqual([]);
+  });
+
+  // A full disk: the host's write fails, or the page store drops the write
+  // without an error. Either way nothing is claimed and nothing changed.
+  it.each([
+    ['the host cannot write the account file', (r: Rig) => r.host.failing.set('account_store_write', 'No space left on device (os error 28)'), true],
+    ['the page store drops the write silently', (r: Rig) => {
+      const setItem = r.storage.setItem.bind(r.storage);
+      r.storage.setItem = (key: string, value: string) => { if (key !== USERS_STORAGE_KEY) setItem(key, value); };
+    }, true],
+    ['no host, and the page store drops the write', (r: Rig) => {
+      const setItem = r.storage.setItem.bind(r.storage);
+      r.storage.setItem = (key: string, value: string) => { if (key !== USERS_STORAGE_KEY) setItem(key, value); };
+    }, false],
+  ])('claims nothing when %s', async (_label, breakIt, withHost) => {
+    const r = rig([], { host: withHost });
+    const before = r.storage.getItem(USERS_STORAGE_KEY);
+    breakIt(r);
+    expect(await r.auth.packagedAppLocalRegister({ username: 'ash123', password: 'abcd1234', qqId: '小智' }))
+      .toEqual({ ok: false, error: PROFILE_NOT_SAVED_ERROR });
+    expect(r.storage.getItem(USERS_STORAGE_KEY)).toBe(before);
+    expect(r.host.accountJson).toBe('');
+  });
+
+  it('puts the page store back when only the host failed', async () => {
+    const r = rig([{ username: 'quenby', uid: '000001' }]);
+    r.host.failing.set('account_store_write', 'No space left on device (os error 28)');
+    expect((await r.auth.packagedAppLocalRegister({ username: 'ash123', password: 'abcd1234', qqId: '小智' })).ok).toBe(false);
+    expect(r.storage.getItem(USERS_STORAGE_KEY)).toBe('[{"username":"quenby","uid":"000001"}]');
+    r.host.failing.clear();
+    expect((await r.auth.packagedAppLocalRegister({ username: 'ash123', password: 'abcd1234', qqId: '小智' })).ok).toBe(true);
+  });
+});
+
+describe('failed host writes reach the user', () => {
+  const DISK_FULL = 'No space left on device (os error 28)';
+  const notices = (r: Rig) => (r.store.ctx as ReturnType<typeof testContext>).notices;
+
+  it('a debounced profile-list write', async () => {
+    const r = rig([{ username: 'ash123', uid: '111111' }]);
+    r.host.failing.set('account_store_write', DISK_FULL);
+    r.store.saveProfiles([{ username: 'ash123', uid: '111111', title: '冠军' }]);
+    (r.store.ctx.timers as ReturnType<typeof testContext>['timers']).advance(150);
+    await r.store.settled();
+    expect(notices(r)).toEqual([ACCOUNT_DISK_WRITE_FAILED]);
+  });
+
+  it('the merge at start-up', async () => {
+    const r = rig([{ username: 'ash123', uid: '111111' }]);
+    r.host.failing.set('account_store_write', DISK_FULL);
+    await r.store.syncAccountsFromDisk();
+    expect(notices(r)).toEqual([ACCOUNT_DISK_WRITE_FAILED]);
+  });
+
+  it('remember-me', async () => {
+    const r = rig();
+    r.host.failing.set('cred_save', DISK_FULL);
+    r.store.applyRememberChoice('ash123', 'abcd1234', true);
+    await r.store.settled();
+    expect(notices(r)).toEqual([REMEMBER_SAVE_FAILED]);
+  });
+
+  it('the device key after a login', async () => {
+    const r = rig([{ username: 'ash123', uid: '111111', ...(await hashed('abcd1234')) }]);
+    r.host.failing.set('recovery_key_ensure', DISK_FULL);
+    expect((await r.auth.packagedAppLocalLogin('ash123', 'abcd1234')).ok).toBe(true);
+    await r.auth.ensureDeviceKeyAfterLogin(r.list()[0]);
+    expect(notices(r)).toContain(DEVICE_KEY_SAVE_FAILED);
+  });
+
+  it('the upgraded password record of a login', async () => {
+    const salt = 'c'.repeat(32);
+    const legacy = createHash('sha256').update(`${salt}:abcd1234`).digest('hex');
+    const r = rig([{ username: 'ash123', uid: '111111', passwordHash: legacy, passwordSalt: salt }]);
+    r.host.failing.set('account_store_write', DISK_FULL);
+    r.host.failing.set('recovery_key_ensure', DISK_FULL);
+    expect((await r.auth.packagedAppLocalLogin('ash123', 'abcd1234')).ok).toBe(true);
+    expect(notices(r)[0]).toBe(PASSWORD_RECORD_SAVE_FAILED);
+  });
+
+  it('a new recovery code: a warning in the result, no second toast', async () => {
+    const r = rig([{ username: 'ash123', uid: '111111', ...(await hashed('abcd1234')) }]);
+    r.storage.setItem(CURRENT_USER_KEY, 'ash123');
+    r.host.failing.set('account_store_write', DISK_FULL);
+    const result = await r.auth.packagedAppLocalRenewRecovery('abcd1234');
+    expect(result).toMatchObject({ ok: true, warning: '新恢复码已存到本机缓存，但磁盘备份写入失败，请勿清理应用数据并稍后重试' });
+    expect(notices(r)).toEqual([]);
+  });
+
+  it('a failed registration is told by its result alone', async () => {
+    const r = rig();
+    r.host.failing.set('account_store_write', DISK_FULL);
+    await r.auth.packagedAppLocalRegister({ username: 'ash123', password: 'abcd1234', qqId: '小智' });
+    expect(notices(r)).toEqual([]);
   });
 });
 

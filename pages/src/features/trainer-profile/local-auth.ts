@@ -34,6 +34,9 @@ import type { ProfileStore } from './profile-store';
 export { LEGACY_TRAINER_LOGIN_ERROR, RESERVED_TRAINER_ID_ERROR };
 
 export const LOGIN_MISMATCH_ERROR = '档案未匹配 · 训练家 ID 或密码错误';
+export const PROFILE_NOT_SAVED_ERROR = '本机存储空间不足，档案未保存，请清理空间后重试';
+export const DEVICE_KEY_SAVE_FAILED = '本机恢复钥匙没存上，请检查本机存储后重试';
+export const PASSWORD_RECORD_SAVE_FAILED = '密码已验证，但新的密码记录没存上，请检查本机存储后重试';
 export const NEED_RECOVERY_CODE_ERROR = '这台电脑上找不到这个档案的恢复钥匙（换过电脑或重装过系统），请输入手抄的恢复码';
 
 export type Failure = { ok: false; error: string; needRecoveryCode?: boolean };
@@ -41,7 +44,7 @@ export type LoginResult = { ok: true; user: TrainerProfile } | Failure;
 export type RegisterResult = { ok: true; user: TrainerProfile; recoveryCode?: string; migrated?: boolean } | Failure;
 export type ResetResult = { ok: true; user: TrainerProfile; warning?: string } | Failure;
 export type RecoveryResetResult = { ok: true; user: TrainerProfile; recoveryCode: string; warning?: string } | Failure;
-export type RenewResult = { ok: true; recoveryCode: string } | Failure;
+export type RenewResult = { ok: true; recoveryCode: string; warning?: string } | Failure;
 export type ChangeResult = { ok: true; warning?: string } | Failure;
 
 const fail = (error: string, extra: Partial<Failure> = {}): Failure => ({ ok: false, error, ...extra });
@@ -99,8 +102,12 @@ export class LocalAuth {
 
   // ---- device key and recovery code ----------------------------------------------
 
-  /** Asks the host to keep a device key for the profile's uid; the members to store, or null. */
-  async makeDeviceKey(profile: TrainerProfile): Promise<Pick<TrainerProfile, 'deviceKeyHash' | 'deviceKeySalt'> | null> {
+  /**
+   * Asks the host to keep a device key for the profile's uid; the members to
+   * store, or null. `report` toasts a failed host write (where no recovery
+   * code takes the key's place).
+   */
+  async makeDeviceKey(profile: TrainerProfile, report = false): Promise<Pick<TrainerProfile, 'deviceKeyHash' | 'deviceKeySalt'> | null> {
     const host = this.ctx.host;
     if (!host || !hasUid(profile)) return null;
     let code: unknown;
@@ -108,6 +115,7 @@ export class LocalAuth {
       code = await host.invoke('recovery_key_ensure', { uid: profile.uid, code: newRecoveryCode(this.ctx.hash.crypto) });
     } catch (error) {
       console.warn('[profile] 设备恢复钥匙生成失败', error);
+      if (report) this.ctx.notify(DEVICE_KEY_SAVE_FAILED);
       return null;
     }
     const normalised = typeof code === 'string' ? normaliseRecoveryCode(code) : '';
@@ -145,7 +153,7 @@ export class LocalAuth {
   async ensureDeviceKeyAfterLogin(profile: TrainerProfile): Promise<void> {
     if (profile.cloudUid || !hasUid(profile) || profile.username.toLowerCase() === LOGIN_USERNAME) return;
     if (profile.deviceKeyHash && (await this.loadDeviceCode(profile.uid as string))) return;
-    const key = await this.makeDeviceKey(profile);
+    const key = await this.makeDeviceKey(profile, true);
     if (!key) return;
     try {
       const list = this.store.readProfiles();
@@ -168,7 +176,9 @@ export class LocalAuth {
     if (!profile || !(await checkProfilePassword(profile, password, this.passwordOptions(profile, list)))) {
       return fail(LOGIN_MISMATCH_ERROR);
     }
-    if (!isPbkdf2Hash(profile.passwordHash)) await this.packagedAppRememberPassword(profile.username, password);
+    if (!isPbkdf2Hash(profile.passwordHash) && !(await this.packagedAppRememberPassword(profile.username, password)) && this.ctx.host) {
+      this.ctx.notify(PASSWORD_RECORD_SAVE_FAILED);
+    }
     void this.ensureDeviceKeyAfterLogin(profile);
     return { ok: true, user: withoutCredentials(profile) };
   }
@@ -180,7 +190,7 @@ export class LocalAuth {
       const i = findProfileIndex(list, username);
       if (i < 0) return false;
       list[i] = await withNewPassword(list[i], password, { ...this.ctx.hash, now: this.ctx.now() });
-      return await this.store.saveProfilesNow(list);
+      return await this.store.saveProfilesNow(list, 'caller');
     } catch (error) {
       console.warn('[profile] 密码哈希保存失败', error);
       return false;
@@ -196,7 +206,7 @@ export class LocalAuth {
     if (rule) return fail(rule);
     if (isReservedTrainerId(username)) return fail(RESERVED_TRAINER_ID_ERROR);
     const list = await this.loadOrFail();
-    if (!list) return fail('本机存储空间不足，档案未保存，请清理空间后重试');
+    if (!list) return fail(PROFILE_NOT_SAVED_ERROR);
     const lower = username.toLowerCase();
     if (list.some((p) => p.username.toLowerCase() === lower)) return fail('这个训练家 ID 在本机已经注册过了');
     if (!packagedAppCanRegister(list)) return fail('这台电脑已经注册过训练家档案了');
@@ -244,12 +254,8 @@ export class LocalAuth {
     if (legacy) next.splice(list.indexOf(legacy), 0, record);
     else next.push(record);
 
-    try {
-      this.store.saveProfiles(next);
-    } catch {
-      return fail('本机存储空间不足，档案未保存，请清理空间后重试');
-    }
-    await this.store.writeAccountsToDiskNow();
+    // Success is claimed (and a recovery code shown) only once the profile is kept.
+    if (!(await this.store.saveProfilesDurably(next))) return fail(PROFILE_NOT_SAVED_ERROR);
     const result: RegisterResult = { ok: true, user: withoutCredentials(record) };
     if (recoveryCode) result.recoveryCode = recoveryCode;
     if (legacy) result.migrated = true;
@@ -280,7 +286,7 @@ export class LocalAuth {
     } catch {
       return fail('本机存储写入失败，密码未修改');
     }
-    const onDisk = await this.store.writeAccountsToDiskNow();
+    const onDisk = await this.store.writeAccountsToDiskNow('caller');
     this.store.forgetRememberedLogin(profile.username);
     if (!onDisk && this.ctx.host) return { ok: true, warning: '密码已更新到本机缓存，但磁盘备份写入失败，请勿清理应用数据' };
     return { ok: true };
@@ -311,7 +317,7 @@ export class LocalAuth {
       return fail('本机存储空间不足，密码未重置');
     }
     this.store.forgetRememberedLogin(profile.username);
-    const onDisk = await this.store.writeAccountsToDiskNow();
+    const onDisk = await this.store.writeAccountsToDiskNow('caller');
     const result: ResetResult = { ok: true, user: withoutCredentials(updated) };
     if (!onDisk && this.ctx.host) result.warning = '密码已更新，但磁盘备份写入失败，请勿清理应用数据并稍后重试备份';
     return result;
@@ -344,7 +350,7 @@ export class LocalAuth {
       return fail('本机存储空间不足，密码未重置');
     }
     this.store.forgetRememberedLogin(profile.username);
-    const onDisk = await this.store.writeAccountsToDiskNow();
+    const onDisk = await this.store.writeAccountsToDiskNow('caller');
     const result: RecoveryResetResult = { ok: true, user: withoutCredentials(updated), recoveryCode: made.code };
     if (!onDisk && this.ctx.host) result.warning = '密码已更新，但磁盘备份写入失败，请稍后重试备份';
     return result;
@@ -367,7 +373,10 @@ export class LocalAuth {
     } catch {
       return fail('本机存储空间不足，恢复码未保存');
     }
-    await this.store.writeAccountsToDiskNow();
+    const onDisk = await this.store.writeAccountsToDiskNow('caller');
+    if (!onDisk && this.ctx.host) {
+      return { ok: true, recoveryCode: made.code, warning: '新恢复码已存到本机缓存，但磁盘备份写入失败，请勿清理应用数据并稍后重试' };
+    }
     return { ok: true, recoveryCode: made.code };
   }
 }

@@ -6,6 +6,7 @@ import {
   hashPlaintextPasswords,
   isLegacyDefaultTrainer,
   isReservedTrainerId,
+  isWholeProfileList,
   packagedAppCanRegister,
   parseProfileList,
   publicProfile,
@@ -25,6 +26,13 @@ describe('reading the list', () => {
     ['[1,null,{"username":5},{"username":"ash123"}]', [{ username: 'ash123' }]],
   ])('%j', (text, expected) => {
     expect(parseProfileList(text)).toEqual(expected);
+  });
+
+  it.each([
+    ['', true], [' \n', true], ['[]', true], ['[{"username":"ash123","uid":"1"}]', true],
+    ['not json', false], ['{"username":"x"}', false], ['[1,{"username":"ash123"}]', false], ['[{"uid":"1"}]', false],
+  ])('%j reads back whole: %s', (text, whole) => {
+    expect(isWholeProfileList(text)).toBe(whole);
   });
 
   it('gives the built-in profile uid 000001 and others fresh unique uids', () => {
@@ -162,6 +170,19 @@ describe('syncAccountsFromDisk', () => {
     expect(storage.getItem(USERS_STORAGE_KEY)).not.toContain('water123');
     expect(host.accountJson).toBe(storage.getItem(USERS_STORAGE_KEY));
     expect(await verifySecret('water123', pageList[0].passwordSalt!, pageList[0].passwordHash!)).toBe(true);
+  });
+
+  it('merges what a damaged disk file still holds and says so in the console', async () => {
+    const page = JSON.stringify([{ username: 'ash123', uid: '111111', ...hashA }]);
+    const storage = freshStorage({ [USERS_STORAGE_KEY]: page });
+    const host = new FakeHost();
+    host.accountJson = '[{"username":"ash123","uid":"111111"';
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    await new ProfileStore(testContext(host)).syncAccountsFromDisk();
+    expect(warn).toHaveBeenCalledWith('[profile] 磁盘上的档案列表已损坏，按其中读得出的档案合并', '');
+    expect(storage.getItem(USERS_STORAGE_KEY)).toBe(page);
+    expect(host.accountJson).toBe(page);
+    warn.mockRestore();
   });
 
   it('without a host only tidies the page list', async () => {

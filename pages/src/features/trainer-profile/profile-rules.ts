@@ -57,6 +57,21 @@ export function parseProfileList(text: string | null | undefined): TrainerProfil
   return profileElements(parsed);
 }
 
+/**
+ * Whether a stored text reads back whole: blank, or an array whose every
+ * element is kept by parseProfileList. Anything else loses profiles on read.
+ */
+export function isWholeProfileList(text: string): boolean {
+  if (!text.trim()) return true;
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    return false;
+  }
+  return Array.isArray(parsed) && profileElements(parsed).length === parsed.length;
+}
+
 export function profileElements(value: unknown): TrainerProfile[] {
   if (!Array.isArray(value)) return [];
   return value.filter((p): p is TrainerProfile => isRecord(p) && typeof p.username === 'string').map((p) => ({ ...p }));

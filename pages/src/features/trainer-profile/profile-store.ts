@@ -16,12 +16,20 @@ import { mergeProfileLists } from './merge';
 import {
   assignMissingUids,
   hashPlaintextPasswords,
+  isWholeProfileList,
   parseProfileList,
   serialiseProfileList,
   type TrainerProfile,
 } from './profile-rules';
 
 export const ACCOUNT_WRITE_DEBOUNCE_MS = 150;
+
+/** Danger toasts of host writes that fail where no result object reports them. */
+export const ACCOUNT_DISK_WRITE_FAILED = '训练家档案没存进磁盘备份，请检查本机存储后重试';
+export const REMEMBER_SAVE_FAILED = '记住登录没存上，请检查本机存储后重试';
+
+/** Who tells the user when a host write fails: the store (a toast) or the caller (its result). */
+export type FailureReport = 'toast' | 'caller';
 
 export type RunMode = 'online' | 'offline';
 
@@ -76,9 +84,36 @@ export class ProfileStore {
   }
 
   /** Writes the page store (throws on failure), then the host at once; resolves whether the host has it. */
-  async saveProfilesNow(list: readonly TrainerProfile[]): Promise<boolean> {
+  async saveProfilesNow(list: readonly TrainerProfile[], report: FailureReport = 'toast'): Promise<boolean> {
     writeGlobal(USERS_STORAGE_KEY, serialiseProfileList(list));
-    return this.writeAccountsToDiskNow();
+    return this.writeAccountsToDiskNow(report);
+  }
+
+  /**
+   * All or nothing, for a save that must not be claimed before it is kept:
+   * true once the page store reads the list back and, with a host, the
+   * account file holds it too; otherwise the page store is put back as it
+   * was and the answer is false. A store that drops a write without an error
+   * (a full disk) is caught by the read-back or by the host's own write.
+   */
+  async saveProfilesDurably(list: readonly TrainerProfile[]): Promise<boolean> {
+    const previous = readGlobal(USERS_STORAGE_KEY);
+    const text = serialiseProfileList(list);
+    try {
+      writeGlobal(USERS_STORAGE_KEY, text);
+    } catch (error) {
+      warn('档案列表保存失败', error);
+      return false;
+    }
+    const kept = readGlobal(USERS_STORAGE_KEY) === text && (!this.ctx.host || (await this.writeAccountsToDiskNow('caller')));
+    if (kept) return true;
+    try {
+      if (previous === null) removeGlobal(USERS_STORAGE_KEY);
+      else writeGlobal(USERS_STORAGE_KEY, previous);
+    } catch (error) {
+      warn('档案列表恢复原状失败', error);
+    }
+    return false;
   }
 
   // ---- the host's account file --------------------------------------------------
@@ -93,7 +128,7 @@ export class ProfileStore {
     }
   }
 
-  private enqueueAccountWrite(): Promise<boolean> {
+  private enqueueAccountWrite(report: FailureReport): Promise<boolean> {
     const host = this.ctx.host;
     const run = async (): Promise<boolean> => {
       if (!host) return false;
@@ -104,6 +139,7 @@ export class ProfileStore {
         return true;
       } catch (error) {
         warn('档案写入磁盘失败', error);
+        if (report === 'toast') this.ctx.notify(ACCOUNT_DISK_WRITE_FAILED);
         return false;
       }
     };
@@ -118,18 +154,21 @@ export class ProfileStore {
     if (this.accountTimer !== null) this.ctx.timers.clearTimeout(this.accountTimer);
     this.accountTimer = this.ctx.timers.setTimeout(() => {
       this.accountTimer = null;
-      void this.enqueueAccountWrite();
+      void this.enqueueAccountWrite('toast');
     }, ACCOUNT_WRITE_DEBOUNCE_MS);
   }
 
-  /** Cancels the debounce and writes now, after any write already on its way. */
-  writeAccountsToDiskNow(): Promise<boolean> {
+  /**
+   * Cancels the debounce and writes now, after any write already on its way.
+   * A failure is toasted unless the caller reports it in its own result.
+   */
+  writeAccountsToDiskNow(report: FailureReport = 'toast'): Promise<boolean> {
     if (this.accountTimer !== null) {
       this.ctx.timers.clearTimeout(this.accountTimer);
       this.accountTimer = null;
     }
     if (!this.ctx.host) return Promise.resolve(false);
-    return this.enqueueAccountWrite();
+    return this.enqueueAccountWrite(report);
   }
 
   /**
@@ -147,6 +186,8 @@ export class ProfileStore {
         warn('读取磁盘档案失败', error);
       }
     }
+    // The host keeps such a file aside (account.json.damaged-…) before the merged list replaces it.
+    if (diskText !== null && !isWholeProfileList(diskText)) warn('磁盘上的档案列表已损坏，按其中读得出的档案合并');
     const pageText = readGlobal(USERS_STORAGE_KEY);
     const disk = parseProfileList(diskText);
     const page = parseProfileList(pageText);
@@ -181,7 +222,8 @@ export class ProfileStore {
 
   // ---- remembered login --------------------------------------------------------------
 
-  private enqueueCred(step: (host: NonNullable<ProfileContext['host']>) => Promise<unknown>): Promise<unknown> {
+  /** Chains a credential call; `failureToast`, when given, tells the user that it failed. */
+  private enqueueCred(step: (host: NonNullable<ProfileContext['host']>) => Promise<unknown>, failureToast?: string): Promise<unknown> {
     const host = this.ctx.host;
     const run = async (): Promise<unknown> => {
       if (!host) return null;
@@ -189,6 +231,7 @@ export class ProfileStore {
         return await step(host);
       } catch (error) {
         warn('记住登录的本机凭据操作失败', error);
+        if (failureToast) this.ctx.notify(failureToast);
         return null;
       }
     };
@@ -245,7 +288,7 @@ export class ProfileStore {
     }
     if (ticked && password) {
       this.remembered = { u: username, p: password };
-      void this.enqueueCred((host) => host.invoke('cred_save', { username, password }));
+      void this.enqueueCred((host) => host.invoke('cred_save', { username, password }), REMEMBER_SAVE_FAILED);
     } else {
       this.remembered = null;
       void this.enqueueCred((host) => host.invoke('cred_clear'));

@@ -74,9 +74,12 @@ export function seededRandomInt(seed = 1): (min: number, max: number) => number 
 
 export const FAST_ITERATIONS = 1000;
 
-export function testContext(host: HostPort | null, overrides: Partial<ProfileContext> = {}): ProfileContext & { timers: ManualTimers } {
+export function testContext(host: HostPort | null, overrides: Partial<ProfileContext> = {}): ProfileContext & { timers: ManualTimers; notices: string[] } {
   const timers = new ManualTimers();
+  const notices: string[] = [];
   return {
+    notices,
+    notify: (message) => notices.push(message),
     host,
     hash: { crypto: globalThis.crypto as CryptoSource, iterations: FAST_ITERATIONS },
     now: () => 1_700_000_000_000,

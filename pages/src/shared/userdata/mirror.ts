@@ -6,6 +6,7 @@ import { exportEnvelope, hasUserData, isExportable, onDataChanged, pageStore } f
 export const MIRROR_CHANGE_DELAY_MS = 3000;
 export const MIRROR_PERIOD_MS = 120000;
 export const RESTORE_FAILED_TEXT = '本机存档恢复未完成，原磁盘副本已保留，请检查存储空间后重启重试';
+export const WRITE_FAILED_TEXT = '本机存档的磁盘备份没存上，请检查本机存储后重试';
 
 export interface MirrorDeps {
   /** The page runs inside the desktop host. */
@@ -51,6 +52,7 @@ function parseEnvelope(text: unknown): Record<string, unknown> | null {
 
 export function createUserDataMirror(deps: MirrorDeps): UserDataMirror {
   let failed = false;
+  let writeFailing = false;
   let started = false;
   let pending: unknown = null;
   let chain: Promise<void> = Promise.resolve();
@@ -96,9 +98,14 @@ export function createUserDataMirror(deps: MirrorDeps): UserDataMirror {
       try {
         const json = JSON.stringify(exportEnvelope());
         await deps.invoke('user_data_write', { json });
+        writeFailing = false;
       } catch (error) {
-        // The next change writes the whole envelope again.
+        // The next change writes the whole envelope again. The user hears of
+        // it once until a write succeeds again: on a full disk every change
+        // and the timer would repeat the same news.
         console.warn('[mirror] 写入本机存档失败', error);
+        if (!writeFailing) deps.toast(WRITE_FAILED_TEXT, 'danger');
+        writeFailing = true;
       }
     });
     return chain;
