@@ -49,7 +49,7 @@ describe('counting key presses on a full board', () => {
     const storedBefore = await countOf();
     await openView(app, 'counter', 'counterContent');
     await click(app, '[data-counter-mode="fixed_sl"]');
-    await waitFor('the full board', () => js(app, `return document.querySelectorAll('.counter-face').length >= 900`), { timeoutMs: 30000 });
+    await waitFor('the board (its first page of faces)', () => js(app, `return document.querySelectorAll('.counter-face').length >= 60`), { timeoutMs: 30000 });
     await click(app, '.counter-face [data-face-action="expand"]');
     await click(app, '.counter-mini .cm-sub');
     const result = await jsAsync(app, `

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Benchmarks (never part of the test run): start-up and memory against
-# MiniBrowser, binary size, the archive's build time for the current pages,
-# counting key presses on a full counter board, and the page store on the
-# host's database beside Web Storage. Needs a built tree (scripts/build.sh).
+# Benchmarks (never part of the test run): the fair start-up against
+# MiniBrowser with memory, login → shell, idle CPU, the start-up script and
+# the counter board's first open (bench/startup.mjs); binary size, the
+# archive's build time for the current pages, counting key presses on a full
+# counter board, the page store on the host's database beside Web Storage,
+# and the tools' recalculation. Needs a built tree (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +23,9 @@ if command -v strip >/dev/null; then
   echo "binary: $(stat -c %s build/host/carvelle) bytes, stripped $(stat -c %s "$work/stripped") bytes (archive $(stat -c %s build/host/carvelle-archive.bin))"
 fi
 
-echo "== 启动与内存 =="
+echo "== 启动、内存与空闲 =="
+mkdir -p build/bench
+cc -O2 -o build/bench/frame-watch bench/frame-watch.c -lX11
 node bench/startup.mjs
 
 echo "== 计数按键 =="

@@ -32,9 +32,10 @@ describe('build settings in the bundle', () => {
   it('the bundled pages read build-settings.json, not their own defaults', async () => {
     const root = mkdtempSync(join(tmpdir(), 'carvelle-settings-'));
     writeFileSync(join(root, 'build-settings.json'),
-      JSON.stringify({ version: '9.8.7', loginPassword: '135790', cloudBaseUrl: 'https://cloud.example.test' }));
+      JSON.stringify({ loginPassword: '135790', cloudBaseUrl: 'https://cloud.example.test' }));
+    writeFileSync(join(root, 'CMakeLists.txt'), 'project(carvelle VERSION 9.8.7 LANGUAGES CXX)\n');
     expect(await bundledSettings(bundleDefines(root)))
-      .toEqual({ version: '9.8.7', loginPassword: '135790', cloudBaseUrl: 'https://cloud.example.test' });
+      .toEqual({ loginPassword: '135790', cloudBaseUrl: 'https://cloud.example.test' });
   });
 
   it('with the project\'s file', async () => {

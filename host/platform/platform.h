@@ -28,6 +28,19 @@ std::optional<std::filesystem::path> cacheHome();
 // $XDG_RUNTIME_DIR, else the cache home, else the system's temporary folder.
 std::filesystem::path runtimeDir();
 
+// ---- Web renderer ----------------------------------------------------------
+
+// Whether the host should switch the web engine to its plain renderer, away
+// from the buffer-sharing (DMA-BUF) one. Without a GPU render node that
+// renderer copies every frame through software GL: a small blinking light
+// kept a third of a core busy and the process tree held about twice the
+// memory. The plain renderer redraws only what changed. A value the user set
+// in WEBKIT_DISABLE_DMABUF_RENDERER is left alone.
+bool plainRendererWanted(const char* userSetting, bool hasRenderNode);
+// Reads the environment and /dev/dri, and sets the engine's switch when the
+// plain renderer is wanted. Call before the first web view exists.
+void chooseWebRenderer();
+
 // ---- Single instance -----------------------------------------------------
 
 enum class InstanceLock { Acquired, AlreadyRunning, Unavailable };

@@ -52,6 +52,8 @@ async function openCustomView(app) {
 }
 
 async function pickSpecies(app, id, query) {
+  // The editor's code loads on its first opening.
+  await waitFor('the editor', async () => run(app, `return !!document.getElementById('customEditorSpeciesSearch')`));
   await run(app, `document.getElementById('customEditorSpeciesSearch').dispatchEvent(new FocusEvent('focusin', { bubbles: true }));`);
   await fill(app, { '#customEditorSpeciesSearch': query });
   await waitFor(`species ${id} in the list`, async () => run(app, `return !!document.querySelector('[data-species="${id}"]')`));

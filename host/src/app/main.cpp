@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   // Keep-above windows and global key grabs exist only on X11; under a
   // Wayland session GTK then runs through XWayland.
   gdk_set_allowed_backends("x11,*");
+  platform::chooseWebRenderer();
   if (!gtk_init_check(&gtkArgc, &gtkArgv)) return fail("无法连接到图形界面（DISPLAY 未设置或不可用）");
 
   // The archive compiled into the executable.

@@ -55,12 +55,12 @@ Json pairsJson(const std::vector<PageStoreChange>& changes) {
 // Tells every window but the writer which keys changed and to what; the
 // writer too when it asks (a page that wrote past its own in-memory store).
 void deliverChanges(CallContext& context, std::int64_t sequence, const std::vector<PageStoreChange>& changes,
-                    bool echo) {
+                    bool toWriterToo) {
   if (!context.windows) return;
   const std::string self = context.window ? context.window->label() : std::string();
   std::vector<std::string> others;
   for (const auto& label : context.windows->labels())
-    if (echo || label != self) others.push_back(label);
+    if (toWriterToo || label != self) others.push_back(label);
   if (others.empty()) return;
   const Json payload{{"sequence", sequence}, {"source", self}, {"changes", pairsJson(changes)}};
   const std::string text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -68,17 +68,6 @@ void deliverChanges(CallContext& context, std::int64_t sequence, const std::vect
 }
 
 CommandResult failure(const PageStoreError& error) { return CommandResult::failure(error.text); }
-
-// A short, printable echo of a name the page sent: at most 32 bytes, cut at
-// a character boundary, control characters shown as "?".
-std::string echo(std::string_view text) {
-  constexpr std::size_t kMax = 32;
-  std::size_t end = std::min(text.size(), kMax);
-  while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  std::string out;
-  for (std::size_t i = 0; i < end; ++i) out += static_cast<unsigned char>(text[i]) < 0x20 ? '?' : text[i];
-  return end < text.size() ? out + "…" : out;
-}
 
 }  // namespace
 

@@ -11,12 +11,12 @@ import { bindCardMenu } from './card-menu';
 import { showToast } from '../shared/ui/toast';
 import { bindTopbar, refreshNetDot } from './topbar';
 import { registerOwnReleaseNotes } from './release-notes';
+import { bindDecorativeMotion, decorativeMotionOff } from './motion';
 
 function bindPopFeedback(): void {
-  const reduced = () => window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
   document.addEventListener('click', (event) => {
     const button = (event.target as HTMLElement | null)?.closest<HTMLElement>('.mode-btn, .subview-btn, .dex-kind-chip');
-    if (!button || reduced()) return;
+    if (!button || decorativeMotionOff()) return;
     button.classList.remove('is-pop');
     void button.offsetWidth;
     button.classList.add('is-pop');
@@ -87,6 +87,7 @@ export function bindShellExtras(): void {
   if (extrasBound) return;
   extrasBound = true;
   bindBusyIndicator();
+  bindDecorativeMotion();
   bindPopFeedback();
   bindHoverLight();
   bindCardMenu();

@@ -1,6 +1,7 @@
 // The start-up splash: full, short or off; a progress stage line; a noise canvas;
 // closes after the first screen's images are in, on a click or key, or after 20 s.
 import type { SplashMode } from '../shared/state/ui-prefs';
+import { decorativeMotionOff } from './motion';
 
 export const SPLASH_SAFETY_MS = 20000;
 const FONT_WAIT_MS = 2500;
@@ -27,14 +28,6 @@ const state: SplashState = {
   ready: false,
   noiseStop: null,
 };
-
-function reducedMotion(): boolean {
-  try {
-    return window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-  } catch {
-    return false;
-  }
-}
 
 /** The shown fraction: never decreasing, never above 1, three decimals. */
 export function nextSplashFraction(shown: number, requested: number): number {
@@ -172,7 +165,7 @@ export function initSplash(mode: SplashMode, startedAt: number = performance.now
   element.addEventListener('click', () => closeSplash());
   document.addEventListener('keydown', onSkipKey, true);
   const canvas = element.querySelector<HTMLCanvasElement>('canvas.splash-noise');
-  if (canvas) state.noiseStop = startNoise(canvas, mode === 'short' || reducedMotion());
+  if (canvas) state.noiseStop = startNoise(canvas, mode === 'short' || decorativeMotionOff());
   const remaining = SPLASH_SAFETY_MS - (performance.now() - startedAt);
   setTimeout(() => closeSplash(), Math.max(0, remaining));
 }

@@ -23,7 +23,7 @@ describe('first-paint script', () => {
     expect(spelled).toEqual(new Set([
       keys.SPLASH_MODE_STORAGE_KEY, keys.LOGIN_STORAGE_KEY, keys.THEME_STORAGE_KEY, keys.FONT_STYLE_STORAGE_KEY,
       keys.FONT_AUTO_STORAGE_KEY, keys.CARD_DETAIL_STORAGE_KEY, keys.PIXEL_CURSOR_STORAGE_KEY,
-      keys.FLOOR_DRIFT_STORAGE_KEY, keys.TOOLS_ICON_SIZE_STORAGE_KEY,
+      keys.FLOOR_DRIFT_STORAGE_KEY, keys.MOTION_STORAGE_KEY, keys.TOOLS_ICON_SIZE_STORAGE_KEY,
     ]));
   });
 
@@ -32,10 +32,10 @@ describe('first-paint script', () => {
     ['a logged-in user with every flag', {
       [keys.LOGIN_STORAGE_KEY]: 'ok', [keys.SPLASH_MODE_STORAGE_KEY]: 'off', [keys.THEME_STORAGE_KEY]: 'ocean',
       [keys.FONT_STYLE_STORAGE_KEY]: 'normal', [keys.CARD_DETAIL_STORAGE_KEY]: 'off', [keys.PIXEL_CURSOR_STORAGE_KEY]: 'off',
-      [keys.FLOOR_DRIFT_STORAGE_KEY]: 'off', [keys.TOOLS_ICON_SIZE_STORAGE_KEY]: 'small',
+      [keys.FLOOR_DRIFT_STORAGE_KEY]: 'off', [keys.MOTION_STORAGE_KEY]: 'off', [keys.TOOLS_ICON_SIZE_STORAGE_KEY]: 'small',
     }, {
       'data-splash-off': '', 'data-theme': 'ocean', 'data-font-style': 'normal', 'data-card-detail': 'off',
-      'data-pixel-cursor': 'off', 'data-floor-drift': 'off', 'data-tools-icons': 'small',
+      'data-pixel-cursor': 'off', 'data-floor-drift': 'off', 'data-motion': 'off', 'data-tools-icons': 'small',
     }],
     ['the red theme', { [keys.LOGIN_STORAGE_KEY]: 'ok', [keys.THEME_STORAGE_KEY]: 'red' }, { 'data-splash': 'on' }],
     ['an unknown theme', { [keys.LOGIN_STORAGE_KEY]: 'ok', [keys.THEME_STORAGE_KEY]: 'pink' }, { 'data-splash': 'on' }],

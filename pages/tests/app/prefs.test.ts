@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
-import { configureStorage, setStorageScope, DISPLAY_PREF_STORAGE_KEY, THEME_STORAGE_KEY, PIXEL_CURSOR_STORAGE_KEY, SPLASH_MODE_STORAGE_KEY, TOOLS_ICON_SIZE_STORAGE_KEY, SINGLE_DEX_MODE_STORAGE_KEY, VIEW_MEMORY_STORAGE_KEY } from '../../src/shared/storage';
+import { configureStorage, setStorageScope, DISPLAY_PREF_STORAGE_KEY, THEME_STORAGE_KEY, PIXEL_CURSOR_STORAGE_KEY, SPLASH_MODE_STORAGE_KEY, TOOLS_ICON_SIZE_STORAGE_KEY, SINGLE_DEX_MODE_STORAGE_KEY, VIEW_MEMORY_STORAGE_KEY, MOTION_STORAGE_KEY } from '../../src/shared/storage';
 import { MemoryStorage } from '../../src/shared/storage/memory-storage';
 import {
-  PIXEL_CURSOR_PREF, SINGLE_DEX_PREF, SPLASH_PREF, THEME_PREF, TOOLS_ICON_PREF, normaliseDisplayPrefs, normaliseViewMemory,
+  PIXEL_CURSOR_PREF, MOTION_PREF, SINGLE_DEX_PREF, SPLASH_PREF, THEME_PREF, TOOLS_ICON_PREF, normaliseDisplayPrefs, normaliseViewMemory,
   readDisplayPrefs, readPref, rememberView, saveDisplayPref, savePref, validViewMemory,
 } from '../../src/shared/state/ui-prefs';
 import { effectiveFontStyle, saveFontStyle } from '../../src/shared/state/font-style';
@@ -30,6 +30,8 @@ describe('stored preferences', () => {
     [THEME_PREF, 'red', THEME_STORAGE_KEY, 'red', 'data-theme', null],
     [PIXEL_CURSOR_PREF, 'off', PIXEL_CURSOR_STORAGE_KEY, 'off', 'data-pixel-cursor', 'off'],
     [PIXEL_CURSOR_PREF, 'on', PIXEL_CURSOR_STORAGE_KEY, null, 'data-pixel-cursor', null],
+    [MOTION_PREF, 'off', MOTION_STORAGE_KEY, 'off', 'data-motion', 'off'],
+    [MOTION_PREF, 'on', MOTION_STORAGE_KEY, null, 'data-motion', null],
     [TOOLS_ICON_PREF, 'small', TOOLS_ICON_SIZE_STORAGE_KEY, 'small', 'data-tools-icons', 'small'],
     [TOOLS_ICON_PREF, 'large', TOOLS_ICON_SIZE_STORAGE_KEY, null, 'data-tools-icons', null],
     [SPLASH_PREF, 'full', SPLASH_MODE_STORAGE_KEY, null, null, null],

@@ -1,7 +1,7 @@
-// The appearance panel: theme grid, font, cursor, background drift, tool icons.
+// The appearance panel: theme grid, font, cursor, background drift, motion, tool icons.
 // Every choice takes effect at once.
 import {
-  FLOOR_DRIFT_PREF, PIXEL_CURSOR_PREF, THEME_PREF, TOOLS_ICON_PREF, readPref, savePref, type ThemeName, type ChoicePref,
+  FLOOR_DRIFT_PREF, MOTION_PREF, PIXEL_CURSOR_PREF, THEME_PREF, TOOLS_ICON_PREF, readPref, savePref, type ThemeName, type ChoicePref,
 } from '../../shared/state/ui-prefs';
 import { FONT_STYLE_CHOICES, readFontStyle, saveFontStyle, type FontStyleChoice } from '../../shared/state/font-style';
 import { showToast } from '../../shared/ui/toast';
@@ -73,6 +73,7 @@ export function renderAppearancePanel(panel: HTMLElement): void {
   panel.append(fontHint);
   panel.append(prefRow('cursor', '鼠标', PIXEL_CURSOR_PREF));
   panel.append(prefRow('drift', '背景', FLOOR_DRIFT_PREF));
+  panel.append(prefRow('motion', '动态效果', MOTION_PREF));
   panel.append(prefRow('tool-icons', '功能图标', TOOLS_ICON_PREF));
   if (resolution) panel.append(resolution);
   else {

@@ -161,6 +161,47 @@ function boardBody(section: HTMLElement): HTMLElement {
   return section.querySelector<HTMLElement>('[data-view-body]') ?? section;
 }
 
+// The grid is drawn a page of faces at a time: the first page at once, the next
+// when the end of the drawn part comes within reach of the screen. A full board
+// of a thousand cards so opens as fast as a short one. A face not drawn yet has
+// nothing to update; it is drawn from the current data when its page comes.
+export const BOARD_PAGE_SIZE = 60;
+const PAGE_AHEAD_PX = 800;
+let drawnGroups = 0;
+let drawnBoard = '';
+let pageObserver: IntersectionObserver | null = null;
+
+/** What the grid shows: a redraw of the same board keeps the pages already drawn. */
+function boardIdentity(): string {
+  const s = counterState;
+  return [s.counterVersion, s.counterMode, s.counterCompletionFilter, s.counterQuery, s.counterRegionFilter, s.counterOutbreakActivity, s.counterBlankOnly].join('\u0001');
+}
+
+function drawMoreFaces(grid: HTMLElement, upTo: number): void {
+  grid.querySelector(':scope > .counter-grid-more')?.remove();
+  const next = lastGroups.slice(drawnGroups, Math.max(upTo, drawnGroups));
+  if (next.length) grid.insertAdjacentHTML('beforeend', next.map(groupHtml).join(''));
+  drawnGroups += next.length;
+  if (drawnGroups >= lastGroups.length) return;
+  if (typeof IntersectionObserver !== 'function') {
+    drawMoreFaces(grid, lastGroups.length);
+    return;
+  }
+  const more = document.createElement('div');
+  more.className = 'counter-grid-more';
+  more.setAttribute('aria-hidden', 'true');
+  grid.append(more);
+  pageObserver ??= new IntersectionObserver((entries) => {
+    const seen = entries.find((entry) => entry.isIntersecting);
+    const target = seen?.target as HTMLElement | undefined;
+    const parent = target?.parentElement;
+    if (!target || !parent) return;
+    pageObserver?.unobserve(target);
+    drawMoreFaces(parent, drawnGroups + BOARD_PAGE_SIZE);
+  }, { rootMargin: `${PAGE_AHEAD_PX}px 0px` });
+  pageObserver.observe(more);
+}
+
 /** Redraws the whole board: filters and grid. */
 export function renderCounterBoard(): void {
   const section = contentSectionFor('counter');
@@ -173,9 +214,17 @@ export function renderCounterBoard(): void {
   lastDescriptors = counterCardDescriptors(counterState.counterExtraSlots, counterState.counterCards, counterState, boardSpecies);
   lastGroups = groupedCounterCardDescriptors(lastDescriptors);
   const body = boardBody(section);
-  body.innerHTML = lastGroups.length
-    ? `<div class="counter-grid">${lastGroups.map(groupHtml).join('')}</div>`
-    : `<p class="view-empty">${escapeHtml(emptyBoardText(counterState, !!counterPanel(counterState.counterVersion)))}</p>`;
+  const identity = boardIdentity();
+  const keep = identity === drawnBoard ? Math.max(drawnGroups, BOARD_PAGE_SIZE) : BOARD_PAGE_SIZE;
+  drawnBoard = identity;
+  drawnGroups = 0;
+  pageObserver?.disconnect();
+  if (lastGroups.length) {
+    body.innerHTML = '<div class="counter-grid"></div>';
+    drawMoreFaces(body.firstElementChild as HTMLElement, keep);
+  } else {
+    body.innerHTML = `<p class="view-empty">${escapeHtml(emptyBoardText(counterState, !!counterPanel(counterState.counterVersion)))}</p>`;
+  }
   if (openGroupKey) renderGroupDrawer();
   bindBoard(section, bar);
 }
@@ -547,6 +596,10 @@ export function resetBoardForTests(): void {
   lastDescriptors = [];
   lastGroups = [];
   openGroupKey = '';
+  drawnGroups = 0;
+  drawnBoard = '';
+  pageObserver?.disconnect();
+  pageObserver = null;
 }
 
 export { showToast };

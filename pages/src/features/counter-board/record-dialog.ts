@@ -8,7 +8,7 @@ import { cardVersion, subDexSpecies, versionSubDexes, type DexMembership } from 
 import { getDataLookups } from '../../shared/data/lookups';
 import { allCards, cardById, cardIsIncomplete } from '../custom-cards/store';
 import { defaultSaveId, listSaves } from '../custom-cards/game-saves';
-import { openCardEditor } from '../custom-cards/editor-view';
+import { openCardEditor } from '../custom-cards/editor-lazy';
 import { createCardsFromCounterHunt } from '../custom-cards/counter-hunt';
 import { counterKey, counterState, saveCounterCards, type CounterCard } from '../counter';
 import { counterNow } from '../counter/store';

@@ -10,7 +10,7 @@ import { showToast } from '../../shared/ui/toast';
 import { cardBallName } from './normalize';
 import { isFavorite } from './favorites';
 import { deleteCardWithConfirm, purgeTrashWithConfirm, restoreCardWithToast } from './actions';
-import { openCardEditor } from './editor-view';
+import { openCardEditor } from './editor-lazy';
 import { allCards, cardIsIncomplete, cardMissingFields, readTrash, trashCount, TRASH_MAX, type TrashEntry } from './store';
 
 function trashTitle(n: number): string {

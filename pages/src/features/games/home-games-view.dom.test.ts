@@ -143,18 +143,22 @@ describe('the grid', () => {
   it('opens the trainer-ID modal on a double click, on Enter and from the ID button, but not from the favourite button', async () => {
     start({ [`${GAME_ID_STORAGE_KEY}:${UID}`]: JSON.stringify({ 剑: { ids: [save('000123')], defaultId: '000123' } }) });
     const open = (): string | null => ($('#trainerIdModal').hidden ? null : $('#trainerIdModal h3').textContent);
+    // The modal's code loads on first use, so it opens a moment later.
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
     findGameCard('剑')!.querySelector('.home-game-fav')!.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+    await settle();
     expect(open()).toBeNull();
     findGameCard('剑')!.querySelector('.home-game-title')!.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
-    expect(open()).toBe('剑');
+    await expect.poll(open).toBe('剑');
     closeTrainerIdModal();
     findGameCard('盾')!.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 1 }));
+    await settle();
     expect(open()).toBeNull();
     findGameCard('盾')!.click();
-    expect(open()).toBe('盾');
+    await expect.poll(open).toBe('盾');
     closeTrainerIdModal();
     findGameCard('宝可梦GO')!.querySelector<HTMLElement>('[data-games-ids]')!.click();
-    expect(open()).toBe('宝可梦HOME');
+    await expect.poll(open).toBe('宝可梦HOME');
     const input = $<HTMLInputElement>('#trainerIdInput');
     input.value = '42';
     $<HTMLInputElement>('#trainerIdLabel').value = 'Red';

@@ -8,7 +8,7 @@ import { COLLECTION_GOAL_HISTORY_STORAGE_KEY, readJson } from '../../shared/stor
 import { counterCardOdds } from '../shiny-odds/engine';
 import { readSavedOdds } from '../shiny-odds/saved';
 import { allCards, cardIsIncomplete } from '../custom-cards/store';
-import { openCardEditor } from '../custom-cards/editor-view';
+import { openCardEditor } from '../custom-cards/editor-lazy';
 import { counterState } from '../counter';
 import { counterHooks } from '../counter/store';
 import { formatHuntDuration, formatMultiple, formatThousands } from '../counter-board/format';

@@ -8,8 +8,7 @@ import { readSavedOdds } from './saved';
 export * from './rules';
 export * from './engine';
 export * from './marks';
-export { mountShinyOdds, shinyOddsPanel } from './panel';
-export { renderSvShinyOddsPanel } from './sv-panel';
+// The panels themselves load when their tool opens (import './panel' or './sv-panel').
 export { loadRuleState, readSavedOdds } from './saved';
 
 for (const game of ['swsh', 'bdsp', 'pla', 'za', 'lgpe']) {

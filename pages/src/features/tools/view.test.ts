@@ -62,10 +62,9 @@ describe('tools view', () => {
 
   it('opens a panel tool under its header and records the use', async () => {
     document.querySelector<HTMLElement>('[data-tool-open="sv-shiny-odds"]')!.click();
-    await flush();
-    await flush();
+    // The panel's code loads on first use.
+    await vi.waitFor(() => expect(document.querySelector('[data-tools-body] .mark-calculator')).not.toBeNull());
     expect(document.querySelector('[data-tools-panel-title]')!.textContent).toBe('朱紫闪率 / 证章查询');
-    expect(document.querySelector('[data-tools-body] .mark-calculator')).not.toBeNull();
     expect(JSON.parse(storage.getItem('local-pokedex-home-recent-tools-v1')!)).toEqual(['sv-shiny-odds']);
     document.querySelector<HTMLElement>('[data-tools-close]')!.click();
     expect(document.querySelector<HTMLElement>('[data-tools-grid]')!.hidden).toBe(false);
@@ -73,8 +72,7 @@ describe('tools view', () => {
 
   it('opens a tool afresh with a hand-over', async () => {
     openToolWithHandover('pla-shiny-odds', { count: 300, source: '', label: '卷卷耳' });
-    await flush();
-    await flush();
+    await vi.waitFor(() => expect(document.querySelector('[data-tools-body] [data-odds-count]')).not.toBeNull());
     expect(document.querySelector('[data-tools-panel-title]')!.textContent).toBe('传阿闪率查询');
     expect(document.querySelector<HTMLInputElement>('[data-tools-body] [data-odds-count]')!.value).toBe('300');
     expect(document.querySelector('[data-tools-body]')!.textContent).toContain('次数来自计数卡：卷卷耳');

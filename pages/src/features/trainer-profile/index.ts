@@ -8,11 +8,12 @@ import { registerLoginGate, registerStartupTask } from '../../app/startup';
 import { openSettingsModal, registerSettingsPanel } from '../../app/settings/settings-modal';
 import { registerTopbarPanel } from '../../app/topbar';
 import { escapeHtml } from '../../shared/ui/escape';
+import { showToast } from '../../shared/ui/toast';
 import { windowController } from '../../app/window/index';
 import { renderAccountPanel } from './account-panel';
 import { makeProfileContext } from './context';
 import { LocalAuth } from './local-auth';
-import { LoginView, type CloudAuth } from './login-view';
+import type { CloudAuth } from './login-view';
 import { ProfileStore } from './profile-store';
 import { normaliseSilhouetteIndex, type SilhouetteIndex } from './scan';
 import { clearLoginFlags, loggedInProfile, storedRunMode } from './session';
@@ -104,27 +105,31 @@ registerLoginGate({
     const root = document.documentElement;
     root.setAttribute('data-locked', 'true');
     const overlay = document.getElementById('loginOverlay');
-    const view = new LoginView({
+    void windowController().showLoginWindow();
+    // The login screen's code loads only when a login is needed.
+    const view = import('./login-view').then(({ LoginView }) => new LoginView({
       store: profileStore,
       auth: localAuth,
       silhouettes: loadSilhouettes,
       cloud: () => cloudAuth,
       inLoginWindow: () => root.hasAttribute('data-login-window'),
       exitApp: () => windowController().closeApp(),
-    });
-    void windowController().showLoginWindow();
-    void profileStore.loadRememberedPair().finally(() => {
+    }));
+    void Promise.all([view, profileStore.loadRememberedPair().catch(() => undefined)]).then(([loginView]) => {
       if (!overlay) {
         console.warn('[profile] 找不到登录界面');
         onLoggedIn();
         return;
       }
-      view.open(overlay, () => {
+      loginView.open(overlay, () => {
         void windowController().leaveLoginWindow(() => {
           root.removeAttribute('data-locked');
           onLoggedIn();
         });
       });
+    }, (error: unknown) => {
+      console.warn('[profile] 登录界面加载失败', error);
+      showToast('登录界面载入失败，请重启程序后再试', 'danger', { durationMs: 60000 });
     });
   },
 });

@@ -5,6 +5,7 @@ import {
   CARD_DETAIL_STORAGE_KEY,
   DISPLAY_PREF_STORAGE_KEY,
   FLOOR_DRIFT_STORAGE_KEY,
+  MOTION_STORAGE_KEY,
   NEWS_REMIND_MODE_STORAGE_KEY,
   PIXEL_CURSOR_STORAGE_KEY,
   SINGLE_DEX_MODE_STORAGE_KEY,
@@ -88,6 +89,8 @@ function offFlagPref(key: string, labels: [string, string], attribute: string, f
 
 export const PIXEL_CURSOR_PREF = offFlagPref(PIXEL_CURSOR_STORAGE_KEY, ['像素鼠标', '系统鼠标'], 'data-pixel-cursor', APPEARANCE_FAIL);
 export const FLOOR_DRIFT_PREF = offFlagPref(FLOOR_DRIFT_STORAGE_KEY, ['缓慢移动', '静止'], 'data-floor-drift', APPEARANCE_FAIL);
+/** Decorative motion (drifting floor, status light, splash wobble); off also stills the noise. */
+export const MOTION_PREF = offFlagPref(MOTION_STORAGE_KEY, ['开', '关'], 'data-motion', APPEARANCE_FAIL);
 export const CARD_DETAIL_PREF = offFlagPref(CARD_DETAIL_STORAGE_KEY, ['显示', '精简'], 'data-card-detail', APPEARANCE_FAIL);
 
 export type IconSize = 'large' | 'small';
@@ -173,7 +176,7 @@ export function savePref<V extends string>(pref: ChoicePref<V>, value: V, root?:
 
 /** The appearance attributes the first-paint script sets, applied again from the store. */
 export function applyAppearance(root: HTMLElement = document.documentElement): void {
-  for (const pref of [THEME_PREF, PIXEL_CURSOR_PREF, FLOOR_DRIFT_PREF, CARD_DETAIL_PREF, TOOLS_ICON_PREF] as ChoicePref<string>[]) {
+  for (const pref of [THEME_PREF, PIXEL_CURSOR_PREF, FLOOR_DRIFT_PREF, MOTION_PREF, CARD_DETAIL_PREF, TOOLS_ICON_PREF] as ChoicePref<string>[]) {
     applyPref(pref, root);
   }
 }

@@ -160,6 +160,8 @@ export const COMMUNITY_PATCH_STORAGE_KEY = "carvelle-community-patch-v1";
 export const UID_ADOPT_JOURNAL_KEY = "carvelle.uid-adopt.v1";
 /** "off": still background (flag) */
 export const FLOOR_DRIFT_STORAGE_KEY = "local-pokedex-floor-drift-v1";
+/** "off": no decorative motion (flag) */
+export const MOTION_STORAGE_KEY = "local-pokedex-motion-v1";
 /** "small" tool icons (flag) */
 export const TOOLS_ICON_SIZE_STORAGE_KEY = "local-pokedex-tools-icon-size-v1";
 /** "1": the tools catalogue"s NS group folded (flag) */
@@ -208,7 +210,7 @@ export const LOCAL_ONLY: readonly string[] = Object.freeze([
   POINTS_SHOP_TAB_STORAGE_KEY, LOGIN_STORAGE_KEY, CURRENT_USER_KEY, USERS_STORAGE_KEY,
   REMEMBER_STORAGE_KEY, BACKUP_LAST_STORAGE_KEY, FIRST_RUN_STORAGE_KEY, BACKUP_REMINDED_STORAGE_KEY,
   SWSH_RAID_CAUGHT_LEGACY_KEY, CLOUD_SESSION_STORAGE_KEY, RUN_MODE_STORAGE_KEY,
-  COMMUNITY_PATCH_STORAGE_KEY, UID_ADOPT_JOURNAL_KEY, FLOOR_DRIFT_STORAGE_KEY,
+  COMMUNITY_PATCH_STORAGE_KEY, UID_ADOPT_JOURNAL_KEY, FLOOR_DRIFT_STORAGE_KEY, MOTION_STORAGE_KEY,
   TOOLS_ICON_SIZE_STORAGE_KEY, TOOLS_CATALOG_NS_FOLD_KEY, HOME_DEX_LAST_OPENED_KEY,
   POINTS_STORAGE_KEY, PACK_SIM_STORAGE_KEY, CHECKIN_STORAGE_KEY,
 ]);

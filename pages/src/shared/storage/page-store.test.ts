@@ -1,6 +1,8 @@
+import { readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import { MemoryStorage } from './memory-storage';
 import {
+  FIRST_PAINT_KEYS,
   MIGRATION_FAILED_TEXT,
   flushPageStore,
   preparePageStore,
@@ -148,5 +150,13 @@ describe('preparing the page store', () => {
     const host = fakeHost();
     await expect(preparePageStore({ ...host.deps, available: () => false })).resolves.toBe('web');
     expect(host.calls).toEqual([]);
+  });
+});
+
+describe('the first-paint keys', () => {
+  it('are exactly the keys index.html reads before any module runs', () => {
+    const html = readFileSync(new URL('../../../index.html', import.meta.url), 'utf8');
+    const read = [...html.matchAll(/get\('([^']+)'\)/g)].map((match) => match[1]);
+    expect(new Set(read)).toEqual(new Set(FIRST_PAINT_KEYS));
   });
 });

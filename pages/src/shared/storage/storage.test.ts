@@ -51,7 +51,8 @@ describe('key groups', () => {
       expect(memberships, name).toBe(1);
     }
     expect(UID_SCOPED.length + SYNC_GLOBAL.length + LOCAL_ONLY.length).toBe(storageKeys.length);
-    expect([UID_SCOPED.length, SYNC_GLOBAL.length, LOCAL_ONLY.length]).toEqual([38, 15, 32]);
+    // The local group holds one key of our own beyond the table: the 动态效果 switch.
+    expect([UID_SCOPED.length, SYNC_GLOBAL.length, LOCAL_ONLY.length]).toEqual([38, 15, 33]);
   });
 
   it('keeps the ledger keys inside the local group', () => {
