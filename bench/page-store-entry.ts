@@ -2,7 +2,8 @@
 // the same card and counter stores timed on the host's database (to the
 // host's acknowledgement of the commit) and on the engine's Web Storage.
 import { configureStorage, setStorageScope, scopedKey, CUSTOM_STORAGE_KEY, COUNTER_CARDS_STORAGE_KEY } from '../pages/src/shared/storage';
-import { HostBackedStorage, type ChangePair } from '../pages/src/shared/storage/host-storage';
+import { HostBackedStorage } from '../pages/src/shared/storage/host-storage';
+import { hostTransport, loadHostSnapshot } from '../pages/src/shared/storage/page-store';
 import { addCards, loadCards, resetCardStore } from '../pages/src/features/custom-cards/store';
 import { generatedCard } from '../pages/src/features/custom-cards/bench/card-store-bench';
 import { counterState, loadCounterStore, saveCounterCards } from '../pages/src/features/counter/store';
@@ -13,6 +14,9 @@ interface Bridge {
 }
 const host = (window as unknown as { carvelleHost: Bridge }).carvelleHost;
 const SCOPE = 'bench';
+// The stores' change signal goes nowhere: the figures are the store's, not
+// the open page's reaction to the benchmark's cards.
+const quiet = new EventTarget();
 
 function stats(times: number[]): { median: number; p99: number; max: number } {
   const sorted = [...times].sort((a, b) => a - b);
@@ -21,19 +25,8 @@ function stats(times: number[]): { median: number; p99: number; max: number } {
 
 // The same calls the page store makes: keys and values as texts beside the JSON.
 async function hostStorage(): Promise<HostBackedStorage> {
-  const { value, texts } = await host.invokeTexts('page_store_load', {}, []);
-  const entries: [string, string][] = [];
-  for (let i = 0; i < texts.length; i += 2) entries.push([texts[i], texts[i + 1]]);
-  const { sequence } = value as { sequence: number };
-  return new HostBackedStorage({ entries, sequence, migrated: true }, {
-    transport: {
-      apply: async (pairs: ChangePair[]) => {
-        const values: string[] = [];
-        const changes = pairs.map(([key, text]) => [key, text === null ? null : values.push(text) - 1]);
-        return (await host.invokeTexts('page_store_apply', { changes }, values)).value as { sequence: number };
-      },
-    },
-  });
+  const invokeTexts = host.invokeTexts.bind(host);
+  return new HostBackedStorage(await loadHostSnapshot(invokeTexts), { transport: hostTransport(invokeTexts) });
 }
 
 async function clearHostKeys(keys: string[]): Promise<void> {
@@ -48,7 +41,7 @@ async function cardsOnHost(n: number): Promise<Record<string, unknown>> {
   const t0 = performance.now();
   const storage = await hostStorage();
   const fillMs = performance.now() - t0;
-  configureStorage({ storage });
+  configureStorage({ storage, events: quiet });
   setStorageScope(SCOPE);
   resetCardStore();
   loadCards();
@@ -76,7 +69,7 @@ function cardsOnWebStorage(n: number): Record<string, unknown> {
   }
   try {
     const t0 = performance.now();
-    configureStorage({ storage: localStorage });
+    configureStorage({ storage: localStorage, events: quiet });
     setStorageScope(SCOPE);
     resetCardStore();
     loadCards();
@@ -111,7 +104,7 @@ function press(): boolean {
 }
 
 async function pressesOn(storage: Storage, flush: () => Promise<void>, presses: number): Promise<Record<string, unknown>> {
-  configureStorage({ storage });
+  configureStorage({ storage, events: quiet });
   setStorageScope(SCOPE);
   storage.setItem(scopedKey(COUNTER_CARDS_STORAGE_KEY), JSON.stringify(counterCards()));
   await flush();

@@ -141,6 +141,32 @@ int durability(const fs::path& folder) {
       std::printf("%-8s %-22s %.2f ms\n", name, label, medianMs(times));
     }
   }
+  // An edit of a 6 MB list of cards (CJK names throughout): what adding one card costs.
+  std::string cards = "[";
+  for (int i = 0; i < 10000; ++i)
+    cards += "{\"id\":\"c" + std::to_string(i) + "\",\"nameZh\":\"宝可梦" + std::to_string(i) +
+             "\",\"note\":\"这是一张用于测量的卡片\",\"iconImage\":\"./assets/model_images_52poke/0001_mon_1_model_default.png\"},";
+  cards.back() = ']';
+  std::size_t units = 0;
+  for (unsigned char c : cards) units += (c & 0xC0) != 0x80 ? 1 : 0;
+  for (auto [name, mode] : {std::pair{"FULL", store::Durability::Full}, std::pair{"NORMAL", store::Durability::Normal}}) {
+    const fs::path db = folder / (std::string("splice-") + name + ".db");
+    fs::remove(db);
+    auto store = open(db, mode);
+    if (!store) return 2;
+    store::PageStoreError error;
+    auto sequence = store->apply({{"cards", std::string_view(cards)}}, error);
+    std::vector<double> times;
+    for (int i = 0; i < 20 && sequence; ++i) {
+      const std::string middle = ",{\"id\":\"new" + std::to_string(i) + "\"}";
+      const auto t0 = std::chrono::steady_clock::now();
+      sequence = store->apply({{"cards", std::nullopt, store::PageStoreSplice{*sequence, units - 1, 1, middle}}}, error);
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      units += middle.size();
+    }
+    if (!sequence) return 1;
+    std::printf("%-8s %-22s %.2f ms\n", name, "edit of a 6 MB list", medianMs(times));
+  }
   return 0;
 }
 

@@ -132,6 +132,45 @@ TEST(PageStore, AFileThatIsNotADatabaseIsKeptAsideAndNeverOverwritten) {
   EXPECT_FALSE(fs::exists(dir / "store.db"));
 }
 
+TEST(PageStore, CountsUtf16UnitsInUtf8Text) {
+  // "a" 1 byte, "é" 2, "字" 3, "😀" 4 bytes and two units; then plain ASCII for the fast path.
+  const std::string text = std::string("a\xc3\xa9\xe5\xad\x97\xf0\x9f\x98\x80") + "0123456789abcdef";
+  const struct {
+    std::uint64_t units;
+    std::optional<std::size_t> leading, trailing;
+  } cases[] = {
+      {0, 0, 0}, {1, 1, 1}, {2, 3, 2}, {3, 6, 3}, {4, std::nullopt, 4},  // 4 leading units end inside the pair
+      {5, 10, 5}, {16, 21, 16}, {17, 22, std::nullopt}, {18, 23, 20}, {21, 26, 26}, {22, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(store::bytesOfLeadingUnits(text, c.units), c.leading) << "leading " << c.units;
+    EXPECT_EQ(store::bytesOfTrailingUnits(text, c.units), c.trailing) << "trailing " << c.units;
+  }
+}
+
+TEST(PageStore, SplicesAValueOnlyOverTheBaseItWasMadeFrom) {
+  TempDir dir;
+  auto db = openStore(dir / "store.db");
+  PageStoreError error;
+  ASSERT_EQ(db->apply({{"cards", "[{\"name\":\"皮卡丘\"}]"}}, error), 1);
+  // Keep `[{"name":"` (10 units) and `"}]` (3 units), put 伊布 between.
+  store::PageStoreSplice edit{1, 10, 3, "伊布"};
+  ASSERT_EQ(db->apply({{"cards", std::nullopt, edit}}, error), 2) << error.text;
+  EXPECT_EQ(db->valueOf("cards"), "[{\"name\":\"伊布\"}]");
+  EXPECT_EQ(db->load().sequences, (std::vector<std::int64_t>{2}));
+
+  // The same edit again: its base (sequence 1) is gone, nothing changes.
+  EXPECT_FALSE(db->apply({{"other", "x"}, {"cards", std::nullopt, edit}}, error));
+  EXPECT_EQ(error.kind, PageStoreError::Kind::StaleBase);
+  EXPECT_EQ(error.text, store::kStaleBaseText);
+  EXPECT_EQ(db->valueOf("other"), std::nullopt);
+  // Lengths that do not fit the stored value, or a missing key, are stale too.
+  for (const auto& bad : {store::PageStoreSplice{2, 14, 3, "x"}, store::PageStoreSplice{2, 1, 100, "x"}})
+    EXPECT_FALSE(db->apply({{"cards", std::nullopt, bad}}, error));
+  EXPECT_FALSE(db->apply({{"missing", std::nullopt, store::PageStoreSplice{2, 0, 0, "x"}}}, error));
+  EXPECT_EQ(db->valueOf("cards"), "[{\"name\":\"伊布\"}]");
+}
+
 TEST(PageStore, MigrationReplacesEverythingOnceAndIsThenRefused) {
   TempDir dir;
   auto db = openStore(dir / "store.db");
@@ -293,10 +332,23 @@ TEST(PageStoreCommands, TakeAndGiveLongTextsBesideTheJson) {
   const std::vector<std::string> none;
   const auto loaded = f.call("page_store_load", nullptr, "main", &none);
   ASSERT_TRUE(loaded.ok);
-  EXPECT_EQ(loaded.value, (Json{{"entries", 3}, {"sequence", 1}, {"migrated", false}}));
+  EXPECT_EQ(loaded.value, (Json{{"entries", 3}, {"sequence", 1}, {"sequences", {1, 1, 1}}, {"migrated", false}}));
   EXPECT_EQ(loaded.texts, (std::vector<std::string>{"a", "卡片", "b", std::string("with\0nul", 8), "c", "inline"}));
   // The other windows get the values themselves.
   EXPECT_EQ(Json::parse(f.windows.events[0].payload)["changes"][1][1], std::string("with\0nul", 8));
+
+  // A splice of "卡片" (the base of key a, sequence 1): the other windows get the whole new value.
+  const std::vector<std::string> middle{"牌"};
+  const auto spliced = f.call("page_store_apply",
+      {{"changes", rows({{"a", {{"base", 1}, {"prefix", 1}, {"suffix", 0}, {"text", 0}}}})}}, "main", &middle);
+  ASSERT_TRUE(spliced.ok) << spliced.error;
+  EXPECT_EQ(Json::parse(f.windows.events.back().payload)["changes"][0][1], "卡牌");
+  const auto stale = f.call("page_store_apply",
+      {{"changes", rows({{"a", {{"base", 1}, {"prefix", 1}, {"suffix", 0}, {"text", 0}}}})}}, "main", &middle);
+  EXPECT_EQ(stale.error, store::kStaleBaseText);
+  for (const Json& bad : {Json{{"base", 1}, {"prefix", 1}}, Json{{"base", -1}, {"prefix", 0}, {"suffix", 0}, {"text", "x"}}})
+    EXPECT_EQ(f.call("page_store_apply", {{"changes", rows({{"a", bad}})}}).error, "参数 changes 的第 1 项不对");
+  EXPECT_EQ(f.call("page_store_load", nullptr, "main", &none).value["sequences"], (Json{2, 1, 1}));
 }
 
 TEST(PageStoreCommands, MigrateThenFinishAndReportTheSize) {

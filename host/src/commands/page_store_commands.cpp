@@ -21,8 +21,31 @@ const Json& requirePairs(const Json& args, const char* name) {
   throw ArgumentError(std::string("参数 ") + name + " 的第 " + std::to_string(index + 1) + " 项不对");
 }
 
-// A value is a string, null (a removal, where allowed) or, in a call that
-// sent texts, the index of one of them.
+const std::string_view* textAt(const Json& ref, const std::vector<std::string>* texts) {
+  static thread_local std::string_view found;
+  if (ref.is_string()) return &(found = ref.get_ref<const std::string&>());
+  if (texts && ref.is_number_integer() && ref.get<std::int64_t>() >= 0 && ref.get<std::uint64_t>() < texts->size())
+    return &(found = (*texts)[ref.get<std::size_t>()]);
+  return nullptr;
+}
+
+bool isCount(const Json& value) { return value.is_number_integer() && value.get<std::int64_t>() >= 0; }
+
+// {base, prefix, suffix, text}: an edit of the value committed at `base`.
+std::optional<store::PageStoreSplice> spliceOf(const Json& ref, const std::vector<std::string>* texts) {
+  if (!ref.is_object()) return std::nullopt;
+  const auto base = ref.find("base"), prefix = ref.find("prefix"), suffix = ref.find("suffix"), text = ref.find("text");
+  if (base == ref.end() || prefix == ref.end() || suffix == ref.end() || text == ref.end()) return std::nullopt;
+  if (!isCount(*base) || !isCount(*prefix) || !isCount(*suffix)) return std::nullopt;
+  const std::string_view* middle = textAt(*text, texts);
+  if (!middle) return std::nullopt;
+  return store::PageStoreSplice{base->get<std::int64_t>(), prefix->get<std::uint64_t>(), suffix->get<std::uint64_t>(),
+                                *middle};
+}
+
+// A value is a string, null (a removal, where allowed), a splice of the
+// stored value (where removals are allowed) or, in a call that sent texts,
+// the index of one of them.
 std::vector<PageStoreChange> changesOf(const Json& list, const char* name, bool allowRemove,
                                        const std::vector<std::string>* texts) {
   std::vector<PageStoreChange> changes;
@@ -36,6 +59,8 @@ std::vector<PageStoreChange> changesOf(const Json& list, const char* name, bool 
     } else if (texts && pair[1].is_number_integer() && pair[1].get<std::int64_t>() >= 0 &&
                pair[1].get<std::uint64_t>() < texts->size()) {
       changes.push_back({key, std::string_view((*texts)[pair[1].get<std::size_t>()])});
+    } else if (auto splice = spliceOf(pair[1], texts); allowRemove && splice) {
+      changes.push_back({key, std::nullopt, splice});
     } else if (allowRemove && pair[1].is_null()) {
       changes.push_back({key, std::nullopt});
     } else {
@@ -45,24 +70,29 @@ std::vector<PageStoreChange> changesOf(const Json& list, const char* name, bool 
   return changes;
 }
 
-Json pairsJson(const std::vector<PageStoreChange>& changes) {
+// The changes with every value in full (a splice read back from the store).
+Json pairsJson(const std::vector<PageStoreChange>& changes, store::PageStore& db) {
   Json list = Json::array();
-  for (const auto& change : changes)
-    list.push_back(Json::array({std::string(change.key), change.value ? Json(std::string(*change.value)) : Json()}));
+  for (const auto& change : changes) {
+    Json value;
+    if (change.value) value = std::string(*change.value);
+    else if (change.splice) value = db.valueOf(change.key).value_or(std::string());
+    list.push_back(Json::array({std::string(change.key), std::move(value)}));
+  }
   return list;
 }
 
 // Tells every window but the writer which keys changed and to what; the
 // writer too when it asks (a page that wrote past its own in-memory store).
-void deliverChanges(CallContext& context, std::int64_t sequence, const std::vector<PageStoreChange>& changes,
-                    bool toWriterToo) {
+void deliverChanges(CallContext& context, store::PageStore& db, std::int64_t sequence,
+                    const std::vector<PageStoreChange>& changes, bool toWriterToo) {
   if (!context.windows) return;
   const std::string self = context.window ? context.window->label() : std::string();
   std::vector<std::string> others;
   for (const auto& label : context.windows->labels())
     if (toWriterToo || label != self) others.push_back(label);
   if (others.empty()) return;
-  const Json payload{{"sequence", sequence}, {"source", self}, {"changes", pairsJson(changes)}};
+  const Json payload{{"sequence", sequence}, {"source", self}, {"changes", pairsJson(changes, db)}};
   const std::string text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
   for (const auto& label : others) context.windows->emit(label, kPageStoreChangedEvent, text);
 }
@@ -101,6 +131,7 @@ CommandTable PageStoreService::commands() {
       // Keys and values as texts beside the answer: key, value, key, value …
       auto result = CommandResult::success(Json{{"entries", snapshot.entries.size()},
                                                 {"sequence", snapshot.sequence},
+                                                {"sequences", snapshot.sequences},
                                                 {"migrated", snapshot.migrated}});
       result.texts.reserve(snapshot.entries.size() * 2);
       for (auto& [key, value] : snapshot.entries) {
@@ -122,7 +153,7 @@ CommandTable PageStoreService::commands() {
     PageStoreError failed;
     const auto sequence = db->apply(changes, failed);
     if (!sequence) return failure(failed);
-    deliverChanges(context, *sequence, changes, optionalBool(args, "echo").value_or(false));
+    deliverChanges(context, *db, *sequence, changes, optionalBool(args, "echo").value_or(false));
     return CommandResult::success(Json{{"sequence", *sequence}});
   };
   table["page_store_migrate"] = [this](const Json& args, CallContext& context) {

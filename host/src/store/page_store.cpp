@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
@@ -89,9 +93,11 @@ std::string preparePrivateFile(const fs::path& file) {
   return regular ? std::string() : systemText(EINVAL);
 }
 
-std::uint64_t sizeOf(const PageStoreChange& change) {
-  return change.key.size() + (change.value ? change.value->size() : 0);
-}
+std::uint64_t sizeOf(std::string_view key, std::string_view value) { return key.size() + value.size(); }
+
+constexpr std::uint64_t kAsciiMask = 0x8080808080808080ull;
+
+std::size_t utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
 std::int64_t fileSize(const fs::path& file) {
   struct stat st {};
@@ -99,6 +105,101 @@ std::int64_t fileSize(const fs::path& file) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> bytesOfLeadingUnits(std::string_view text, std::uint64_t units) {
+  std::size_t i = 0;
+  std::uint64_t counted = 0;
+  while (counted < units) {
+    // Eight ASCII characters at a time: one unit each.
+    if (units - counted >= 8 && i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & kAsciiMask) == 0) {
+        i += 8;
+        counted += 8;
+        continue;
+      }
+    }
+    if (i >= text.size()) return std::nullopt;
+    const std::size_t length = utf8Length(static_cast<unsigned char>(text[i]));
+    const std::uint64_t width = length == 4 ? 2 : 1;
+    if (counted + width > units || i + length > text.size()) return std::nullopt;
+    counted += width;
+    i += length;
+  }
+  return i;
+}
+
+std::optional<std::size_t> bytesOfTrailingUnits(std::string_view text, std::uint64_t units) {
+  std::size_t i = text.size();
+  std::uint64_t counted = 0;
+  while (counted < units) {
+    if (units - counted >= 8 && i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i - 8, 8);
+      if ((word & kAsciiMask) == 0) {
+        i -= 8;
+        counted += 8;
+        continue;
+      }
+    }
+    if (i == 0) return std::nullopt;
+    std::size_t start = i - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    const std::uint64_t width = i - start == 4 ? 2 : 1;
+    if (counted + width > units) return std::nullopt;
+    counted += width;
+    i = start;
+  }
+  return text.size() - i;
+}
+
+// Copies the write-ahead log into the database on a thread of its own, with
+// its own connection, so that a commit pays only for appending its own pages
+// to the log and syncing it. The copy never blocks a writer (a passive
+// checkpoint) and is as safe to interrupt as any other checkpoint.
+class PageStore::Checkpointer {
+ public:
+  explicit Checkpointer(const fs::path& file) : db_(file, false), thread_([this] { run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void request() {
+    {
+      std::lock_guard lock(mutex_);
+      wanted_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return wanted_ || stopping_; });
+      if (stopping_) return;
+      wanted_ = false;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(db_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  sqlite::Database db_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool wanted_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+// A checkpoint is asked for once the log has grown past this.
+constexpr std::int64_t kCheckpointAfterBytes = 4 << 20;
 
 std::unique_ptr<PageStore> PageStore::open(const fs::path& file, Durability durability, PageStoreError& error,
                                            PageStoreLimits limits) {
@@ -115,7 +216,18 @@ std::unique_ptr<PageStore> PageStore::open(const fs::path& file, Durability dura
     db->exec(durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     db->exec(kSchema);
     db->exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    // The log is copied into the database by the checkpointer, not by the
+    // commit that happens to cross the threshold; it is cut back to 64 MiB.
+    db->exec("PRAGMA wal_autocheckpoint = 0");
+    db->exec("PRAGMA journal_size_limit = 67108864");
     auto store = std::unique_ptr<PageStore>(new PageStore(file, std::move(db), limits));
+    try {
+      store->checkpointer_ = std::make_unique<Checkpointer>(file);
+    } catch (const sqlite::Error& e) {
+      // Without it the log is copied when the store closes.
+      std::cerr << "[store] 无法启动日志整理：" << e.what() << "\n";
+      store->db_->exec("PRAGMA wal_autocheckpoint = 1000");
+    }
     auto total = store->db_->prepare("SELECT COALESCE(SUM(size), 0) FROM entries");
     if (total.step()) store->totalBytes_ = total.columnInt(0);
     return store;
@@ -160,8 +272,11 @@ std::int64_t PageStore::storedSize(std::string_view key) {
 
 PageStore::Snapshot PageStore::load() {
   Snapshot snapshot;
-  auto rows = db_->prepare("SELECT key, value FROM entries ORDER BY key");
-  while (rows.step()) snapshot.entries.emplace_back(rows.columnText(0), rows.columnText(1));
+  auto rows = db_->prepare("SELECT key, value, seq FROM entries ORDER BY key");
+  while (rows.step()) {
+    snapshot.entries.emplace_back(rows.columnText(0), rows.columnText(1));
+    snapshot.sequences.push_back(rows.columnInt(2));
+  }
   snapshot.sequence = readMeta("sequence");
   snapshot.migrated = readMeta("migrated") != 0;
   return snapshot;
@@ -169,11 +284,13 @@ PageStore::Snapshot PageStore::load() {
 
 std::optional<std::int64_t> PageStore::apply(const std::vector<PageStoreChange>& changes, PageStoreError& error) {
   error = {};
+  const auto tooLarge = [&] {
+    error = errorOf(Kind::TooLarge, "单条数据超过 " + std::to_string(limits_.valueBytes >> 20) + " MiB，没有保存");
+    return std::nullopt;
+  };
   for (const auto& change : changes) {
-    if (sizeOf(change) > limits_.valueBytes) {
-      error = errorOf(Kind::TooLarge, "单条数据超过 " + std::to_string(limits_.valueBytes >> 20) + " MiB，没有保存");
-      return std::nullopt;
-    }
+    const std::uint64_t known = change.value ? change.value->size() : change.splice ? change.splice->middle.size() : 0;
+    if (sizeOf(change.key, std::string_view()) + known > limits_.valueBytes) return tooLarge();
   }
   try {
     sqlite::Transaction transaction(*db_);
@@ -181,15 +298,23 @@ std::optional<std::int64_t> PageStore::apply(const std::vector<PageStoreChange>&
         "INSERT INTO entries (key, value, size, seq) VALUES (?1, ?2, ?3, ?4) "
         "ON CONFLICT(key) DO UPDATE SET value = excluded.value, size = excluded.size, seq = excluded.seq");
     auto erase = db_->prepare("DELETE FROM entries WHERE key = ?1");
+    auto stored = db_->prepare("SELECT value, seq FROM entries WHERE key = ?1");
     const std::int64_t sequence = readMeta("sequence") + 1;
     std::int64_t total = totalBytes_;
+    std::string spliced;
     for (std::size_t i = 0; i < changes.size(); ++i) {
       if (beforeChange) beforeChange(i);
       const auto& change = changes[i];
       total -= storedSize(change.key);
-      if (change.value) {
-        const auto size = static_cast<std::int64_t>(sizeOf(change));
-        upsert.bind(1, change.key).bind(2, *change.value).bind(3, size).bind(4, sequence);
+      std::optional<std::string_view> value = change.value;
+      if (change.splice) {
+        if (!spliceStored(stored, change, spliced, error)) return std::nullopt;
+        value = spliced;
+      }
+      if (value) {
+        const auto size = static_cast<std::int64_t>(sizeOf(change.key, *value));
+        if (static_cast<std::uint64_t>(size) > limits_.valueBytes) return tooLarge();
+        upsert.bind(1, change.key).bind(2, *value).bind(3, size).bind(4, sequence);
         upsert.step();
         upsert.reset();
         total += size;
@@ -207,6 +332,7 @@ std::optional<std::int64_t> PageStore::apply(const std::vector<PageStoreChange>&
     writeMeta("sequence", sequence);
     transaction.commit();
     totalBytes_ = total;
+    if (checkpointer_ && fileSize(file_.string() + "-wal") > kCheckpointAfterBytes) checkpointer_->request();
     return sequence;
   } catch (const sqlite::Error& e) {
     error = errorFrom(e);
@@ -215,6 +341,25 @@ std::optional<std::int64_t> PageStore::apply(const std::vector<PageStoreChange>&
     error = errorOf(Kind::Io, std::string("本机数据库读写失败：") + e.what());
     return std::nullopt;
   }
+}
+
+bool PageStore::spliceStored(sqlite::Statement& stored, const PageStoreChange& change, std::string& out,
+                             PageStoreError& error) {
+  const auto& splice = *change.splice;
+  stored.bind(1, change.key);
+  const bool found = stored.step() && stored.columnInt(1) == splice.baseSequence;
+  const std::string_view old = found ? stored.columnText(0) : std::string_view();
+  const auto head = found ? bytesOfLeadingUnits(old, splice.prefixUnits) : std::nullopt;
+  const auto tail = found ? bytesOfTrailingUnits(old, splice.suffixUnits) : std::nullopt;
+  const bool fits = head && tail && *head + *tail <= old.size();
+  if (fits) {
+    out.clear();
+    out.reserve(*head + splice.middle.size() + *tail);
+    out.append(old.substr(0, *head)).append(splice.middle).append(old.substr(old.size() - *tail));
+  }
+  stored.reset();
+  if (!fits) error = errorOf(Kind::StaleBase, kStaleBaseText);
+  return fits;
 }
 
 std::optional<std::int64_t> PageStore::replaceForMigration(
@@ -247,6 +392,13 @@ bool PageStore::markMigrated(PageStoreError& error) {
     error = errorFrom(e);
     return false;
   }
+}
+
+std::optional<std::string> PageStore::valueOf(std::string_view key) {
+  auto statement = db_->prepare("SELECT value FROM entries WHERE key = ?1");
+  statement.bind(1, key);
+  if (!statement.step()) return std::nullopt;
+  return std::string(statement.columnText(0));
 }
 
 PageStoreSize PageStore::size() {

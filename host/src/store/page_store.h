@@ -19,14 +19,37 @@ namespace carvelle::store {
 
 namespace sqlite {
 class Database;
-}
+class Statement;
+}  // namespace sqlite
+
+// The answer to a splice whose base is no longer what the key holds: the
+// page sends the whole value instead.
+inline constexpr const char* kStaleBaseText = "本机数据库里的旧值已经变了，需要整段重写";
 
 // One change of a batch: a value to store, or nullopt to remove the key.
-// The texts are borrowed: they must outlive the call that takes them.
+// A new value given as an edit of the one stored: the first `prefixUnits`
+// and the last `suffixUnits` UTF-16 units of the stored value stay and
+// `middle` replaces what lies between. It applies only while the key still
+// holds the value committed at `baseSequence`.
+struct PageStoreSplice {
+  std::int64_t baseSequence = 0;
+  std::uint64_t prefixUnits = 0;
+  std::uint64_t suffixUnits = 0;
+  std::string_view middle;
+};
+
+// The texts are borrowed: they must outlive the call that takes them. A
+// change sets `value`, applies `splice`, or (neither) removes the key.
 struct PageStoreChange {
   std::string_view key;
   std::optional<std::string_view> value;
+  std::optional<PageStoreSplice> splice = std::nullopt;
 };
+
+// UTF-8 byte length of the first (or last) `units` UTF-16 units of `text`;
+// nullopt when the text is shorter or the count ends inside a surrogate pair.
+std::optional<std::size_t> bytesOfLeadingUnits(std::string_view text, std::uint64_t units);
+std::optional<std::size_t> bytesOfTrailingUnits(std::string_view text, std::uint64_t units);
 
 struct PageStoreLimits {
   std::uint64_t valueBytes = 32ull << 20;   // one key plus its value
@@ -45,7 +68,7 @@ enum class Durability { Full, Normal };
 
 // Why an open or a batch failed, with the Chinese text the pages show.
 struct PageStoreError {
-  enum class Kind { None, TooLarge, Full, ReadOnly, NotADatabase, Io, Refused };
+  enum class Kind { None, TooLarge, Full, ReadOnly, NotADatabase, Io, Refused, StaleBase };
   Kind kind = Kind::None;
   std::string text;
   explicit operator bool() const { return kind != Kind::None; }
@@ -64,6 +87,7 @@ class PageStore {
 
   struct Snapshot {
     std::vector<std::pair<std::string, std::string>> entries;  // sorted by key
+    std::vector<std::int64_t> sequences;                        // the sequence each entry was written at
     std::int64_t sequence = 0;
     bool migrated = false;
   };
@@ -80,6 +104,8 @@ class PageStore {
   bool markMigrated(PageStoreError& error);
 
   PageStoreSize size();
+  // The stored text of one key, or nullopt.
+  std::optional<std::string> valueOf(std::string_view key);
   const std::filesystem::path& file() const { return file_; }
   const PageStoreLimits& limits() const { return limits_; }
 
@@ -95,9 +121,12 @@ class PageStore {
   std::int64_t readMeta(const char* name);
   void writeMeta(const char* name, std::int64_t value);
   std::int64_t storedSize(std::string_view key);
+  bool spliceStored(sqlite::Statement& stored, const PageStoreChange& change, std::string& out, PageStoreError& error);
 
+  class Checkpointer;
   std::filesystem::path file_;
   std::unique_ptr<sqlite::Database> db_;
+  std::unique_ptr<Checkpointer> checkpointer_;
   PageStoreLimits limits_;
   std::int64_t totalBytes_ = 0;  // keys and values stored, kept in step with every commit
 };

@@ -2,17 +2,22 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   HostBackedStorage,
   MALFORMED_TEXT_TEXT,
+  SPLICE_MIN_UNITS,
+  STALE_BASE_TEXT,
+  spliceBetween,
   RETRY_FIRST_MS,
   STORE_FULL_TEXT,
   VALUE_TOO_LARGE_TEXT,
   utf8Length,
   type ChangePair,
+  type ChangeRef,
   type HostStorageOptions,
+  type SpliceRef,
 } from './host-storage';
 import { configureStorage, StorageWriteError, writeAllOrNothing } from './index';
 
 interface Call {
-  changes: ChangePair[];
+  changes: ChangeRef[];
   resolve: (sequence: number) => void;
   reject: (error: Error) => void;
 }
@@ -21,7 +26,7 @@ interface Call {
 function fakeHost() {
   const calls: Call[] = [];
   const transport = {
-    apply: (changes: ChangePair[]) =>
+    apply: (changes: ChangeRef[]) =>
       new Promise<{ sequence: number }>((resolve, reject) =>
         calls.push({ changes, resolve: (sequence) => resolve({ sequence }), reject })),
   };
@@ -222,5 +227,74 @@ describe('failures and flushing', () => {
     expect(host.calls).toHaveLength(4);
     host.calls[3].resolve(13);
     await expect(retried).resolves.toBeUndefined();
+  });
+});
+
+describe('long values travel as edits of the committed value', () => {
+  const cases: [string, string, string, { prefix: number; suffix: number; text: string }][] = [
+    ['a card appended', '[{"a":1}]', '[{"a":1},{"b":2}]', { prefix: 8, suffix: 1, text: ',{"b":2}' }],
+    ['one field changed', '{"n":"皮卡丘","c":35}', '{"n":"皮卡丘","c":36}', { prefix: 16, suffix: 1, text: '6' }],
+    ['nothing changed', 'same', 'same', { prefix: 4, suffix: 0, text: '' }],
+    ['everything changed', 'abc', 'xyz', { prefix: 0, suffix: 0, text: 'xyz' }],
+    // 😀 is \uD83D\uDE00 and 😁 is \uD83D\uDE01: the shared high half is not split off.
+    ['a pair differing in its low half', 'x😀y', 'x😁y', { prefix: 1, suffix: 1, text: '😁' }],
+    ['a shared low half after different high halves', 'x\uD83D\uDE00', 'x\uD83E\uDE00', { prefix: 1, suffix: 0, text: '\uD83E\uDE00' }],
+  ];
+  it.each(cases)('%s', (_, old, value, edit) => {
+    expect(spliceBetween(old, value)).toEqual(edit);
+    const { prefix, suffix, text } = spliceBetween(old, value);
+    expect(old.slice(0, prefix) + text + old.slice(old.length - suffix)).toBe(value);
+  });
+
+  it('finds a change deep inside a long value', () => {
+    const old = 'x'.repeat(50000) + 'OLD' + 'y'.repeat(30000);
+    const value = 'x'.repeat(50000) + 'NEW!' + 'y'.repeat(30000);
+    expect(spliceBetween(old, value)).toEqual({ prefix: 50000, suffix: 30000, text: 'NEW!' });
+  });
+
+  const big = (tail: string) => '['.padEnd(SPLICE_MIN_UNITS + 10, 'x') + tail;
+  const applied = (old: string, ref: SpliceRef) => old.slice(0, ref.prefix) + ref.text + old.slice(old.length - ref.suffix);
+
+  it('sends an edit for a long value whose committed base it knows, the whole value otherwise', async () => {
+    const { storage, host } = makeStorage([['cards', big(']')], ['small', 's']], {}, 10);
+    // The load told the sequence of every entry.
+    const withSequences = new HostBackedStorage({ entries: [['cards', big(']')]], sequence: 10, sequences: [7], migrated: true },
+      { transport: host.transport });
+    withSequences.setItem('cards', big(',{}]'));
+    storage.setItem('small', 't');
+    storage.setItem('fresh', big(']'));
+    await settle();
+    const [fromSequences, fromBase] = host.calls;
+    expect(fromSequences.changes).toEqual([['cards', { base: 7, prefix: SPLICE_MIN_UNITS + 10, suffix: 1, text: ',{}' }]]);
+    // Without the sequences of the load, only keys this page committed have a known base.
+    expect(fromBase.changes).toEqual([['small', 't'], ['fresh', big(']')]]);
+    fromBase.resolve(11);
+    await settle();
+    storage.setItem('fresh', big(']]'));
+    await settle();
+    const ref = host.calls[2].changes[0][1] as SpliceRef;
+    expect(ref.base).toBe(11);
+    expect(applied(big(']'), ref)).toBe(big(']]'));
+  });
+
+  it('resends in full at once, without a toast, when the host no longer holds the base', async () => {
+    const { storage, host, events } = makeStorage([], {}, 10);
+    storage.setItem('cards', big(']'));
+    await settle();
+    host.calls[0].resolve(11);
+    await settle();
+    storage.setItem('cards', big('!]'));
+    await settle();
+    expect(typeof host.calls[1].changes[0][1]).toBe('object');
+    host.calls[1].reject(new Error(STALE_BASE_TEXT));
+    await settle();
+    expect(host.calls[2].changes).toEqual([['cards', big('!]')]]);
+    expect(events.failures).toEqual([]);
+    host.calls[2].resolve(12);
+    await settle();
+    // And edits again afterwards.
+    storage.setItem('cards', big('!!]'));
+    await settle();
+    expect((host.calls[3].changes[0][1] as SpliceRef).base).toBe(12);
   });
 });

@@ -8,9 +8,23 @@
 export type StoredPair = [key: string, value: string];
 export type ChangePair = [key: string, value: string | null];
 
+/**
+ * A new value sent as an edit of the value committed at `base`: its first
+ * `prefix` and last `suffix` UTF-16 units stay, `text` replaces the rest.
+ */
+export interface SpliceRef {
+  base: number;
+  prefix: number;
+  suffix: number;
+  text: string;
+}
+export type ChangeRef = [key: string, value: string | null | SpliceRef];
+
 export interface PageStoreSnapshot {
   entries: StoredPair[];
   sequence: number;
+  /** The sequence each entry was committed at (same order), when the host says. */
+  sequences?: number[];
   migrated: boolean;
 }
 
@@ -21,8 +35,13 @@ export interface PageStoreChanges {
 }
 
 export interface PageStoreTransport {
-  apply(changes: ChangePair[]): Promise<{ sequence: number }>;
+  apply(changes: ChangeRef[]): Promise<{ sequence: number }>;
 }
+
+/** The host's answer when a splice's base is no longer what the key holds. */
+export const STALE_BASE_TEXT = '本机数据库里的旧值已经变了，需要整段重写';
+/** Values at least this long travel as an edit of the committed value. */
+export const SPLICE_MIN_UNITS = 16 * 1024;
 
 export interface HostStorageOptions {
   transport: PageStoreTransport;
@@ -57,6 +76,36 @@ export const MALFORMED_TEXT_TEXT = '内容含有无效字符，没有保存';
 
 function quotaError(message: string): DOMException {
   return new DOMException(message, 'QuotaExceededError');
+}
+
+const CHUNK = 4096;
+const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
+const isLowSurrogate = (code: number) => code >= 0xdc00 && code <= 0xdfff;
+
+/** Units shared at the start, compared a chunk at a time (the engine compares chunks natively). */
+export function commonPrefixLength(a: string, b: string, limit = Math.min(a.length, b.length)): number {
+  let i = 0;
+  while (i + CHUNK <= limit && a.slice(i, i + CHUNK) === b.slice(i, i + CHUNK)) i += CHUNK;
+  while (i < limit && a.charCodeAt(i) === b.charCodeAt(i)) i += 1;
+  // Never between the two halves of a surrogate pair.
+  if (i > 0 && isHighSurrogate(a.charCodeAt(i - 1))) i -= 1;
+  return i;
+}
+
+/** Units shared at the end, at most `limit`. */
+export function commonSuffixLength(a: string, b: string, limit: number): number {
+  let n = 0;
+  while (n + CHUNK <= limit && a.slice(a.length - n - CHUNK, a.length - n) === b.slice(b.length - n - CHUNK, b.length - n)) n += CHUNK;
+  while (n < limit && a.charCodeAt(a.length - 1 - n) === b.charCodeAt(b.length - 1 - n)) n += 1;
+  if (n > 0 && isLowSurrogate(a.charCodeAt(a.length - n))) n -= 1;
+  return n;
+}
+
+/** The edit that turns `old` into `value`: the shared start and end, and what lies between. */
+export function spliceBetween(old: string, value: string): { prefix: number; suffix: number; text: string } {
+  const prefix = commonPrefixLength(old, value);
+  const suffix = commonSuffixLength(old, value, Math.min(old.length, value.length) - prefix);
+  return { prefix, suffix, text: value.slice(prefix, value.length - suffix) };
 }
 
 /** UTF-8 length of a string; lone surrogates count as the three bytes of U+FFFD. */
@@ -103,6 +152,10 @@ export class HostBackedStorage implements Storage {
   private inFlight: Map<string, string | null> | null = null;
   /** The sequence each key was last known at; keys not listed are at `baseSequence`. */
   private readonly keySequence = new Map<string, number>();
+  /** What the database holds as far as this page knows: the base of the next edit of a key. */
+  private readonly committedValue = new Map<string, string>();
+  /** Keys whose next write goes in full (the host no longer had the base). */
+  private readonly sendInFull = new Set<string>();
   private baseSequence: number;
   private chars = 0;
   private sendQueued = false;
@@ -123,10 +176,13 @@ export class HostBackedStorage implements Storage {
       ...options,
       limits: { ...PAGE_STORE_LIMITS, ...options.limits },
     };
-    for (const [key, value] of snapshot.entries) {
+    snapshot.entries.forEach(([key, value], index) => {
       this.items.set(key, value);
+      this.committedValue.set(key, value);
       this.chars += key.length + value.length;
-    }
+      const sequence = snapshot.sequences?.[index];
+      if (typeof sequence === 'number') this.keySequence.set(key, sequence);
+    });
     this.baseSequence = snapshot.sequence;
   }
 
@@ -204,6 +260,8 @@ export class HostBackedStorage implements Storage {
       if (this.pending.has(key) || this.inFlight?.has(key)) continue;
       if ((this.keySequence.get(key) ?? this.baseSequence) >= message.sequence) continue;
       this.keySequence.set(key, message.sequence);
+      if (value === null) this.committedValue.delete(key);
+      else this.committedValue.set(key, value);
       const old = this.items.get(key) ?? null;
       if (old === value) continue;
       this.put(key, value);
@@ -256,7 +314,7 @@ export class HostBackedStorage implements Storage {
     this.inFlight = batch;
     let answer: Promise<{ sequence: number }>;
     try {
-      answer = this.options.transport.apply([...batch]);
+      answer = this.options.transport.apply([...batch].map(([key, value]) => this.changeRef(key, value)));
     } catch (error) {
       answer = Promise.reject(error);
     }
@@ -266,10 +324,30 @@ export class HostBackedStorage implements Storage {
     );
   }
 
+  /**
+   * A long value whose committed base is known travels as an edit of it,
+   * when that is less than half the text (appending a card to a list of
+   * thousands sends the card, not the list).
+   */
+  private changeRef(key: string, value: string | null): ChangeRef {
+    if (value === null || value.length < SPLICE_MIN_UNITS || this.sendInFull.has(key)) return [key, value];
+    const old = this.committedValue.get(key);
+    const base = this.keySequence.get(key);
+    if (old === undefined || base === undefined) return [key, value];
+    const edit = spliceBetween(old, value);
+    return edit.text.length * 2 < value.length ? [key, { base, ...edit }] : [key, value];
+  }
+
   private committed(batch: Map<string, string | null>, result: { sequence: number }): void {
     this.inFlight = null;
     const sequence = Number(result?.sequence);
-    if (Number.isFinite(sequence)) for (const key of batch.keys()) this.keySequence.set(key, sequence);
+    for (const [key, value] of batch) {
+      this.sendInFull.delete(key);
+      if (Number.isFinite(sequence)) this.keySequence.set(key, sequence);
+      else this.keySequence.delete(key);
+      if (value === null) this.committedValue.delete(key);
+      else this.committedValue.set(key, value);
+    }
     if (this.failures > 0) {
       this.failures = 0;
       this.options.onRecovered();
@@ -292,6 +370,12 @@ export class HostBackedStorage implements Storage {
       merged.set(key, value);
     }
     this.pending = merged;
+    if (error.message === STALE_BASE_TEXT) {
+      // Not a failure: the database changed under an edit. Send in full, now.
+      for (const key of batch.keys()) this.sendInFull.add(key);
+      this.send();
+      return;
+    }
     if (this.failures === 0) this.options.onFailure(error);
     this.failures += 1;
     const waiters = this.waiters;

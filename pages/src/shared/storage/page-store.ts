@@ -20,8 +20,10 @@ import {
 import {
   HostBackedStorage,
   isWellFormedText,
-  type ChangePair,
+  type PageStoreTransport,
+  type ChangeRef,
   type PageStoreChanges,
+  type SpliceRef,
   type PageStoreSnapshot,
   type StoredPair,
 } from './host-storage';
@@ -99,21 +101,26 @@ function errorText(error: unknown): string {
 /** The database's content, its keys and values coming as texts: key, value, key, value … */
 async function loadSnapshot(deps: PageStoreDeps): Promise<PageStoreSnapshot> {
   const { value, texts } = await deps.invokeTexts('page_store_load', {}, []);
-  const v = value as { entries?: unknown; sequence?: unknown; migrated?: unknown } | null;
+  const v = value as { entries?: unknown; sequence?: unknown; sequences?: unknown; migrated?: unknown } | null;
   if (!v || typeof v.sequence !== 'number' || v.entries !== texts.length / 2 || texts.length % 2 !== 0)
     throw new Error('宿主返回的结果不对：page_store_load');
   const entries: StoredPair[] = [];
   for (let i = 0; i < texts.length; i += 2) entries.push([texts[i], texts[i + 1]]);
-  return { entries, sequence: v.sequence, migrated: v.migrated === true };
+  const sequences = Array.isArray(v.sequences) && v.sequences.length === entries.length
+    && v.sequences.every((n) => typeof n === 'number') ? (v.sequences as number[]) : undefined;
+  return { entries, sequence: v.sequence, sequences, migrated: v.migrated === true };
 }
 
-/** Changes as the host takes them: each value the index of a text, or null. */
-function splitTexts(pairs: readonly (readonly [string, string | null])[]): { changes: [string, number | null][]; texts: string[] } {
+type SentValue = number | null | { base: number; prefix: number; suffix: number; text: number };
+
+/** Changes as the host takes them: every text (a whole value, or an edit's middle) by its index. */
+function splitTexts(pairs: readonly (readonly [string, string | null | SpliceRef])[]): { changes: [string, SentValue][]; texts: string[] } {
   const texts: string[] = [];
-  const changes = pairs.map(([key, value]): [string, number | null] => {
+  const textIndex = (text: string) => texts.push(text) - 1;
+  const changes = pairs.map(([key, value]): [string, SentValue] => {
     if (value === null) return [key, null];
-    texts.push(value);
-    return [key, texts.length - 1];
+    if (typeof value === 'string') return [key, textIndex(value)];
+    return [key, { base: value.base, prefix: value.prefix, suffix: value.suffix, text: textIndex(value.text) }];
   });
   return { changes, texts };
 }
@@ -137,6 +144,22 @@ function wellFormed(text: string): string {
   return typeof native === 'function'
     ? native.call(text)
     : text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
+}
+
+/** Batches to the host's `page_store_apply`, with every text beside the JSON. */
+export function hostTransport(invokeTexts: PageStoreDeps['invokeTexts']): PageStoreTransport {
+  return {
+    apply: async (pairs: ChangeRef[]) => {
+      const { changes, texts } = splitTexts(pairs);
+      const { value } = await invokeTexts('page_store_apply', { changes }, texts);
+      return { sequence: Number((value as { sequence?: unknown } | null)?.sequence) };
+    },
+  };
+}
+
+/** The database's content as the host has it, for a store of one's own (benchmarks). */
+export function loadHostSnapshot(invokeTexts: PageStoreDeps['invokeTexts']): Promise<PageStoreSnapshot> {
+  return loadSnapshot({ ...defaultDeps, invokeTexts });
 }
 
 /**
@@ -214,13 +237,7 @@ export async function preparePageStore(deps: PageStoreDeps = defaultDeps): Promi
   }
   const hint = FIRST_PAINT_KEYS.includes.bind(FIRST_PAINT_KEYS);
   storage = new HostBackedStorage(snapshot, {
-    transport: {
-      apply: async (pairs: ChangePair[]) => {
-        const { changes, texts } = splitTexts(pairs);
-        const { value } = await deps.invokeTexts('page_store_apply', { changes }, texts);
-        return { sequence: Number((value as { sequence?: unknown } | null)?.sequence) };
-      },
-    },
+    transport: hostTransport(deps.invokeTexts),
     onFailure: (error) => {
       console.warn('[storage] 写入本机数据库失败', error);
       deps.toast(WRITE_FAILED_TEXT(errorText(error)), 'danger');
