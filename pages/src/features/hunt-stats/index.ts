@@ -2,6 +2,7 @@
 // host and offers the live hunt list and counts (achievements count hunts).
 
 import { registerHuntStatistics } from '../tools/view';
+import { setStatusHuntCounter } from '../custom-cards/binder/hooks';
 import { huntCount as countHunts, huntList as listHunts, huntSummary as summarize, type Hunt } from './stats';
 import { liveHuntInputs, mountHuntStatistics } from './view';
 
@@ -21,3 +22,4 @@ export function huntCount(): { total: number; encounters: number } {
 }
 
 registerHuntStatistics(mountHuntStatistics);
+setStatusHuntCounter(() => huntCount().total);
