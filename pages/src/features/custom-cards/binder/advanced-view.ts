@@ -368,7 +368,7 @@ export function askToSavePreset(rule: AdvancedRule): void {
   dialog.className = 'modal confirm-modal cc-preset-dialog';
   dialog.setAttribute('role', 'dialog');
   dialog.setAttribute('aria-modal', 'true');
-  dialog.innerHTML = `<div class="modal-card confirm-card"><header class="confirm-head"><span class="confirm-icon" aria-hidden="true"></span><h2 class="confirm-title">是否保存为方案？</h2></header>
+  dialog.innerHTML = `<div class="modal-card confirm-card"><header class="confirm-head"><span class="confirm-icon" aria-hidden="true">?</span><h2 class="confirm-title">是否保存为方案？</h2></header>
     <p class="confirm-message">存成方案后，下次在超级筛选的「方案」里一点就能套用这组条件。</p>
     <label class="cc-preset-name">方案名称 <input id="customPresetSaveName" type="text" maxlength="${PRESET_NAME_MAX}" value="${escapeAttr(proposed)}"></label>
     <div class="confirm-actions"><button type="button" class="confirm-cancel" data-preset-answer="no">不用</button><button type="button" class="confirm-ok" data-preset-answer="yes">保存</button></div></div>`;

@@ -224,6 +224,15 @@ function moreButtonHtml(r: BinderResult): string {
   return left > 0 ? `<button type="button" id="customMoreButton" class="cc-btn cc-more" data-cc-action="more">再显示 ${Math.min(left, PAGE_STEP)} 张（还有 ${left} 张）</button>` : '';
 }
 
+/** The card that has the keyboard focus in the grid, so a redraw can give it back. */
+function focusedCardSelector(grid: HTMLElement): string {
+  const el = document.activeElement as HTMLElement | null;
+  if (!el || !grid.contains(el) || !el.classList.contains('custom-item-card')) return '';
+  if (el.dataset.cardId) return `[data-card-id="${CSS.escape(el.dataset.cardId)}"]`;
+  if (el.dataset.placeholderSpecies) return `[data-placeholder-species="${CSS.escape(el.dataset.placeholderSpecies)}"]`;
+  return el.dataset.ccAction === 'new' ? '[data-cc-action="new"]' : '';
+}
+
 function drawContent(root: HTMLElement, r: BinderResult): void {
   const head = root.querySelector<HTMLElement>('[data-list-head]');
   const body = root.querySelector<HTMLElement>('[data-view-body]') ?? root;
@@ -242,7 +251,9 @@ function drawContent(root: HTMLElement, r: BinderResult): void {
   const grid = body.querySelector<HTMLElement>('#customCardGrid')!;
   const add = '<button type="button" class="custom-item-card cc-new" data-cc-action="new" aria-label="新增编辑卡"><span aria-hidden="true">＋</span>新增编辑卡</button>';
   shownCount = Math.min(Math.max(shownCount, FIRST_PAGE), Math.max(r.items.length, FIRST_PAGE));
+  const focus = focusedCardSelector(grid);
   grid.innerHTML = add + gridHtml(r, opts, 0, shownCount) + emptyHtml(r);
+  if (focus) grid.querySelector<HTMLElement>(focus)?.focus({ preventScroll: true });
   grid.classList.toggle('is-incomplete-only', state.incompleteOnly);
   body.querySelector<HTMLElement>('#customGridFoot')!.innerHTML = moreButtonHtml(r);
   watchMore(root);
