@@ -13,6 +13,7 @@ import { loadGameSaves, onGameSavesChanged } from './game-saves';
 import { loadCards } from './store';
 import { clearFactsCache } from './binder/facts';
 import { registerBinderHooks } from './binder/hooks';
+import { warmFactsCache } from './binder/context';
 import { followAddedCards, renderBinder, scheduleRender } from './binder/view';
 
 export * from './store';
@@ -39,6 +40,7 @@ registerStartupTask('custom-cards', () => {
   syncCardDataFromLookups();
   loadGameSaves(true);
   loadCards();
+  warmFactsCache();
   bindFavoriteClicks();
   onDataChanged(redrawIfShown);
   window.addEventListener(CARDS_CHANGED_EVENT, redrawIfShown);
@@ -56,6 +58,7 @@ registerStartupTask('custom-cards', () => {
     syncCardDataFromLookups();
     clearFactsCache();
     loadCards();
+    warmFactsCache();
     redrawIfShown();
   });
 }, 'after-login');

@@ -3,14 +3,13 @@
 // every filter row, each shown only where its values can occur.
 
 import {
-  GAMES, OUTBREAK_GROUP, SWITCH_GAMES, cardVersion, gameOriginMarkImage, type CardVersion, type EditCard,
+  GAMES, OUTBREAK_GROUP, SWITCH_GAMES, cardVersion, gameOriginMarkImage, type CardVersion,
 } from '../../../shared/rules';
 import { escapeAttr, escapeHtml } from '../../../shared/ui/escape';
 import { cardData } from '../card-data';
 import { listSaves } from '../game-saves';
 import { readVersionOrder } from '../version-chips';
 import { ruleFieldCount, ruleSummary } from './advanced';
-import { cardFacts } from './context';
 import { ballLabel } from './labels';
 import { SORT_KEYS, SORT_LABELS, effectiveSort, type BinderState } from './state';
 import { GO_DUAL, GO_TRANSFERRED, binderSubDexes, isRegionalSubDex, versionHasAll, type BinderSubDex } from './subdex';
@@ -30,14 +29,7 @@ export interface RowVisibility {
 }
 
 /** Which mark rows can occur: by the version's games, and wherever a card of the version holds such a value. */
-export function rowVisibility(version: string, versionCards: readonly EditCard[]): RowVisibility {
-  const held = { size: false, innate: false, alpha: false };
-  for (const card of versionCards) {
-    const facts = cardFacts(card);
-    if (card.sizeMark) held.size = true;
-    if (facts.realMarks.some((m) => m !== '头目之证')) held.innate = true;
-    if (facts.hasAlpha || facts.alphaAbove70) held.alpha = true;
-  }
+export function rowVisibility(version: string, held: RowVisibility): RowVisibility {
   return {
     size: version !== 'go',
     innate: !version || INNATE_VERSIONS.has(version) || held.innate,

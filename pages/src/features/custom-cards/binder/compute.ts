@@ -6,7 +6,7 @@
 // incomplete-only mode lists them in the grid, drawn faded and stacked.
 
 import {
-  GENDER_FEMALE, GENDER_MALE, OUTBREAK_GROUP, cardVersion, versionAcceptsGame, versionAcceptsSpecies,
+  ALPHA_MARK, GENDER_FEMALE, GENDER_MALE, OUTBREAK_GROUP, cardVersion, versionAcceptsGame, versionAcceptsSpecies,
   type CardVersion, type DexMembership, type EditCard, type SpeciesRecord,
 } from '../../../shared/rules';
 import { cardPassesRule, isEmptyRule } from './advanced';
@@ -45,6 +45,8 @@ export interface BinderResult {
   missing: number;
   /** Cards of the version, and of them those the advanced rule lets through (符合 n / m). */
   versionCards: EditCard[];
+  /** Which mark values the cards of the version hold (rows for them are shown even outside their games). */
+  held: { size: boolean; innate: boolean; alpha: boolean };
   sort: SortKey;
 }
 
@@ -98,11 +100,18 @@ interface Pass {
   activity: Set<number> | null;
 }
 
+/** Whether any filter beyond the version and sub-dex is set (else every card passes them). */
+function filtersSet(state: BinderState, pass: Pass): boolean {
+  return !!(pass.activity || state.game || pass.match.text || state.attributes.length || state.size || state.innate || state.alpha
+    || state.alphaLevel || (state.version === 'go' && (state.goClass || state.goType || state.goTransfer)) || state.trainer
+    || (state.rule && !isEmptyRule(state.rule)) || state.favorites === 'favorite');
+}
+
 /** Every filter except the version, the sub-dex and completeness. */
 function passesFilters(state: BinderState, ctx: BinderContext, pass: Pass, card: EditCard, facts: CardFacts): boolean {
   if (pass.activity && (card.outbreakActivity ? card.outbreakActivity !== state.activity : !pass.activity.has(card.pokemonId))) return false;
   if (state.game && card.work !== state.game) return false;
-  if (!cardMatchesSearch(pass.match, card.pokemonId, facts.hay)) return false;
+  if (pass.match.text && !cardMatchesSearch(pass.match, card.pokemonId, pass.match.species ? '' : facts.hay)) return false;
   if (!passesAttributes(state, card, facts) || !passesMarks(state, card, facts) || !passesGo(state, card) || !passesTrainer(state, card)) return false;
   if (state.rule && !isEmptyRule(state.rule) && !cardPassesRule(state.rule, card, facts)) return false;
   return state.favorites !== 'favorite' || ctx.favoriteIds.has(card.id);
@@ -126,7 +135,7 @@ export function orderGroup(cards: readonly EditCard[], position: (card: EditCard
 /** Groups cards by identity into single cards and stacks (a stack's first card is its cover). */
 export function stackCards(cards: readonly EditCard[], facts: (card: EditCard) => CardFacts, stacked: boolean): GridItem[] {
   if (!stacked) return cards.map((card) => ({ kind: 'card', card, facts: facts(card) }));
-  const position = new Map(cards.map((c, i) => [c, i]));
+  let position: Map<EditCard, number> | null = null;
   const groups = new Map<string, EditCard[]>();
   for (const card of cards) {
     const key = facts(card).identity;
@@ -136,7 +145,10 @@ export function stackCards(cards: readonly EditCard[], facts: (card: EditCard) =
   }
   const items: GridItem[] = [];
   for (const list of groups.values()) {
-    const ordered = list.length > 1 ? orderGroup(list, (c) => position.get(c) ?? 0) : list;
+    // Cards without a groupOrder keep the list order they were gathered in.
+    const reordered = list.length > 1 && list.some((c) => c.groupOrder !== undefined);
+    if (reordered && !position) position = new Map(cards.map((c, i) => [c, i]));
+    const ordered = reordered ? orderGroup(list, (c) => position!.get(c) ?? 0) : list;
     items.push(ordered.length > 1 ? { kind: 'stack', cards: ordered, facts: facts(ordered[0]) } : { kind: 'card', card: ordered[0], facts: facts(ordered[0]) });
   }
   return items;
@@ -232,18 +244,25 @@ export function computeBinder(state: BinderState, ctx: BinderContext): BinderRes
   const regionalSingle = ctx.singleMode && !!version && isRegionalSubDex(state.version, state.subDex);
   const subSpecies = version && state.subDex ? binderSubDexSpecies(state.subDex, ctx.dexes) : null;
 
+  const anyFilter = filtersSet(state, pass);
   const listed: EditCard[] = [];
   const pending: EditCard[] = [];
   const versionCards: EditCard[] = [];
   const ownedElsewhere = new Set<number>();
+  const held = { size: false, innate: false, alpha: false };
   let pendingTotal = 0;
   for (const card of ctx.cards) {
     const facts = ctx.facts(card);
     if (facts.incomplete) pendingTotal += 1;
     if (!inVersion(version, card, ctx.dexes)) continue;
     const inSub = !version || cardInSubDex(card, version, state.subDex, ctx.dexes, ctx.singleMode);
-    if (inSub && !facts.incomplete) versionCards.push(card);
-    if (!passesFilters(state, ctx, pass, card, facts)) continue;
+    if (inSub && !facts.incomplete) {
+      versionCards.push(card);
+      if (card.sizeMark) held.size = true;
+      if (facts.hasAlpha || facts.alphaAbove70) held.alpha = true;
+      if (facts.realMarks.length && !held.innate && facts.realMarks.some((m) => m !== ALPHA_MARK)) held.innate = true;
+    }
+    if (anyFilter && !passesFilters(state, ctx, pass, card, facts)) continue;
     if (!inSub) {
       if (regionalSingle && !facts.incomplete && subSpecies?.has(card.pokemonId)) ownedElsewhere.add(card.pokemonId);
       continue;
@@ -279,6 +298,7 @@ export function computeBinder(state: BinderState, ctx: BinderContext): BinderRes
     members: members.length,
     missing: missingIds.length,
     versionCards,
+    held,
     sort,
   };
 }

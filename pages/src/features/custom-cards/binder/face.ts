@@ -131,12 +131,36 @@ function faceBody(card: EditCard, facts: CardFacts, opts: FaceOptions, count: nu
     <div class="cc-face-actions">${favoriteButton(card.id, opts.favoriteIds.has(card.id))}<button type="button" class="cc-face-btn" data-cc-action="detail" aria-label="详情" title="详情">i</button></div>`;
 }
 
+// A face's markup depends only on its record and the options; redraws after a
+// filter change mostly show the same cards again.
+const faceCache = new WeakMap<EditCard, { key: string; html: string }>();
+
+function optionsKey(card: EditCard, opts: FaceOptions, count: number, incomplete: boolean): string {
+  return `${opts.regionalDex}|${opts.customImage}|${opts.favoriteIds.has(card.id) ? 1 : 0}|${count}|${incomplete ? 1 : 0}`;
+}
+
+function cached(card: EditCard, key: string, build: () => string): string {
+  const hit = faceCache.get(card);
+  if (hit && hit.key === key) return hit.html;
+  const html = build();
+  faceCache.set(card, { key, html });
+  return html;
+}
+
 export function cardFaceHtml(card: EditCard, facts: CardFacts, opts: FaceOptions): string {
+  return cached(card, optionsKey(card, opts, 1, facts.incomplete), () => buildCardFace(card, facts, opts));
+}
+
+function buildCardFace(card: EditCard, facts: CardFacts, opts: FaceOptions): string {
   const title = facts.incomplete ? ` title="${escapeAttr(missingTip(facts))}"` : '';
   return `<article class="custom-item-card${facts.incomplete ? ' is-incomplete' : ''}" tabindex="0" data-card-id="${escapeAttr(card.id)}" data-identity="${escapeAttr(facts.identity)}" style="--game-color:${escapeAttr(gameColor(card.work))}"${title}>${faceBody(card, facts, opts, 1)}</article>`;
 }
 
 export function stackFaceHtml(cards: readonly EditCard[], facts: CardFacts, opts: FaceOptions): string {
+  return cached(cards[0], `stack|${optionsKey(cards[0], opts, cards.length, facts.incomplete)}`, () => buildStackFace(cards, facts, opts));
+}
+
+function buildStackFace(cards: readonly EditCard[], facts: CardFacts, opts: FaceOptions): string {
   const cover = cards[0];
   const n = cards.length;
   const title = facts.incomplete ? missingTip(facts, n) : `折叠卡组：共 ${n} 条记录，点击展开`;

@@ -44,25 +44,45 @@ export function timeOf(value: unknown): number {
   return 0;
 }
 
+const NONE: readonly string[] = Object.freeze([]);
+const NO_CATEGORIES: ReadonlySet<string> = new Set();
+const versionByGame = new Map<string, string>();
+
+function versionKeyOf(work: string): string {
+  let key = versionByGame.get(work);
+  if (key === undefined) {
+    key = versionOfGame(work)?.key ?? '';
+    versionByGame.set(work, key);
+  }
+  return key;
+}
+
 export function computeFacts(card: EditCard, ctx: FactsContext): CardFacts {
-  const innate = splitMarks(card.innateMark);
-  const realMarks = innate.filter((m) => !SIZE.has(m) && !RIBBON_LIKE.has(m));
-  const ribbonLike = innate.filter((m) => RIBBON_LIKE.has(m));
+  const innate = card.innateMark ? splitMarks(card.innateMark) : NONE;
+  const realMarks = innate.length ? innate.filter((m) => !SIZE.has(m) && !RIBBON_LIKE.has(m)) : NONE;
+  const ribbonLike = innate.length ? innate.filter((m) => RIBBON_LIKE.has(m) && !card.ribbons.includes(m)) : NONE;
   const missing = ctx.missingFields(card);
-  const number = String(card.pokemonId);
+  let hay = '';
   return {
     identity: cardIdentity(card),
     formIndex: formIndexOfIconKey(card.iconKey),
-    versionKey: versionOfGame(card.work)?.key ?? '',
+    versionKey: versionKeyOf(card.work),
     incomplete: missing.length > 0,
     missing,
     realMarks,
-    markCategories: new Set(realMarks.map(markCategory)),
-    allRibbons: [...card.ribbons, ...ribbonLike.filter((m) => !card.ribbons.includes(m))],
+    markCategories: realMarks.length ? new Set(realMarks.map(markCategory)) : NO_CATEGORIES,
+    allRibbons: ribbonLike.length ? [...card.ribbons, ...ribbonLike] : card.ribbons,
     hasAlpha: innate.includes(ALPHA_MARK),
     alphaAbove70: card.alphaLevel === ALPHA_LEVEL,
     createdMs: timeOf(card.createdAt),
-    hay: [card.nameZh, card.nameEn, card.iconLabel, number, number.padStart(3, '0'), `#${number.padStart(3, '0')}`].join('\n').toLowerCase(),
+    // Only a search that finds no species reads it: built on first use.
+    get hay(): string {
+      if (!hay) {
+        const number = String(card.pokemonId);
+        hay = [card.nameZh, card.nameEn, card.iconLabel, number, number.padStart(3, '0'), `#${number.padStart(3, '0')}`].join('\n').toLowerCase();
+      }
+      return hay;
+    },
   };
 }
 

@@ -27,9 +27,9 @@ import { GO_DUAL, GO_TRANSFERRED, binderSubDexLabel, isRegionalSubDex } from './
 import { openAdvancedFilterForBinder } from './advanced-view';
 import { openCardDetail, openStackPanel, refreshOpenPanel } from './detail';
 
-export const FIRST_PAGE = 60;
-export const PAGE_STEP = 120;
-const TRAY_SHOWN = 24;
+export const FIRST_PAGE = 28;
+export const PAGE_STEP = 56;
+const TRAY_SHOWN = 12;
 const SPECIES_STEP = 120;
 
 let state: BinderState = initialState();
@@ -107,7 +107,7 @@ export function renderBinderNow(options: { bar?: boolean } = {}): RenderTimes {
   const t0 = performance.now();
   const ctx = liveContext();
   let next = computeBinder(state, ctx);
-  const rows = rowVisibility(state.version, next.versionCards);
+  const rows = rowVisibility(state.version, next.held);
   const cleaned = dropHiddenFilters(state, rows);
   if (cleaned.size !== state.size || cleaned.innate !== state.innate || cleaned.alpha !== state.alpha || cleaned.alphaLevel !== state.alphaLevel) {
     state = cleaned;
@@ -118,7 +118,15 @@ export function renderBinderNow(options: { bar?: boolean } = {}): RenderTimes {
   if (options.bar !== false) drawBar(rows);
   if (root) drawContent(root, next);
   refreshOpenPanel();
-  return { computeMs: t1 - t0, drawMs: performance.now() - t1, items: next.items.length };
+  lastTimes = { computeMs: t1 - t0, drawMs: performance.now() - t1, items: next.items.length };
+  return lastTimes;
+}
+
+let lastTimes: RenderTimes = { computeMs: 0, drawMs: 0, items: 0 };
+
+/** What the last render took (the benchmark reads it). */
+export function lastRenderTimes(): RenderTimes {
+  return lastTimes;
 }
 
 // ---- drawing ---------------------------------------------------------------------
@@ -187,17 +195,35 @@ function modeBarHtml(r: BinderResult): string {
   return `<div class="cc-mode-bar" role="status"><span>${escapeHtml(text)}</span><button type="button" class="cc-btn" data-cc-action="show-all-cards">看全部卡片</button></div>`;
 }
 
-function trayHtml(r: BinderResult, opts: FaceOptions): string {
-  if (!r.pendingTotal) return '';
+function trayHeadHtml(r: BinderResult): string {
   const here = r.pending.length;
   const tip = here || state.incompleteOnly
     ? '虚化显示的卡信息没填全（性别、球种、训练家 ID…），不计入收集和统计；点卡片补齐后恢复正常'
     : '当前筛选下的卡都补齐了，其他作品 / 筛选里还有没补齐的；点「只看未补齐」全部列出';
-  const cards = state.incompleteOnly ? '' : r.pending.slice(0, TRAY_SHOWN).map((c) => cardFaceHtml(c, cardFacts(c), opts)).join('');
   const more = !state.incompleteOnly && here > TRAY_SHOWN ? `<p class="cc-hint">还有 ${here - TRAY_SHOWN} 张，点「只看未补齐」全部列出</p>` : '';
-  return `<div class="cc-tray-head"><strong>未补齐</strong><span class="cc-tray-count">${r.pendingTotal} 张</span><p class="cc-tray-tip">${tip}</p>
-    <button type="button" class="cc-btn" data-cc-action="incomplete-only">${state.incompleteOnly ? '看全部卡片' : '只看未补齐'}</button></div>
-    ${cards ? `<div class="cc-tray-cards">${cards}</div>` : ''}${more}`;
+  return `<strong>未补齐</strong><span class="cc-tray-count">${r.pendingTotal} 张</span><p class="cc-tray-tip">${tip}</p>
+    <button type="button" class="cc-btn" data-cc-action="incomplete-only">${state.incompleteOnly ? '看全部卡片' : '只看未补齐'}</button>${more}`;
+}
+
+function trayFaces(r: BinderResult, opts: FaceOptions): Face[] {
+  if (state.incompleteOnly) return [];
+  return r.pending.slice(0, TRAY_SHOWN).map((c) => ({ key: `card:${c.id}`, html: cardFaceHtml(c, cardFacts(c), opts) }));
+}
+
+function drawTray(tray: HTMLElement, r: BinderResult, opts: FaceOptions): void {
+  tray.hidden = !r.pendingTotal;
+  if (!r.pendingTotal) return;
+  if (!tray.querySelector('.cc-tray-head')) tray.innerHTML = '<div class="cc-tray-head"></div><div class="cc-tray-cards"></div>';
+  setHtml(tray.querySelector<HTMLElement>('.cc-tray-head')!, trayHeadHtml(r));
+  patchGrid(tray.querySelector<HTMLElement>('.cc-tray-cards')!, trayFaces(r, opts));
+}
+
+/** Replaces an element's markup only when it changed. */
+function setHtml(el: HTMLElement, html: string): void {
+  const keyed = el as HTMLElement & { binderHtml?: string };
+  if (keyed.binderHtml === html) return;
+  keyed.binderHtml = html;
+  el.innerHTML = html;
 }
 
 function itemHtml(item: GridItem, opts: FaceOptions): string {
@@ -215,8 +241,54 @@ function emptyHtml(r: BinderResult): string {
   return `<p class="cc-empty-hint">当前筛选下没有卡片${hidden > 0 ? `（${hidden} 张卡被筛选挡住了）` : ''} <button type="button" class="cc-btn" data-cc-action="reset">重置筛选</button></p>`;
 }
 
-function gridHtml(r: BinderResult, opts: FaceOptions, from: number, to: number): string {
-  return r.items.slice(from, to).map((item) => itemHtml(item, opts)).join('');
+interface Face {
+  key: string;
+  html: string;
+}
+
+function itemKey(item: GridItem): string {
+  if (item.kind === 'card') return `card:${item.card.id}`;
+  if (item.kind === 'stack') return `stack:${item.facts.identity}`;
+  return `missing:${item.speciesId}:${item.formIndex}`;
+}
+
+function gridFaces(r: BinderResult, opts: FaceOptions, from: number, to: number): Face[] {
+  return r.items.slice(from, to).map((item) => ({ key: itemKey(item), html: itemHtml(item, opts) }));
+}
+
+type KeyedElement = Element & { binderKey?: string; binderHtml?: string };
+
+/** Parses faces (each one element) in one go and labels each element with its key and markup. */
+function parseFaces(faces: readonly Face[]): KeyedElement[] {
+  const template = document.createElement('template');
+  template.innerHTML = faces.map((f) => f.html).join('');
+  const elements = [...template.content.children] as KeyedElement[];
+  elements.forEach((el, i) => {
+    el.binderKey = faces[i].key;
+    el.binderHtml = faces[i].html;
+  });
+  return elements;
+}
+
+/**
+ * Puts the faces into the grid, keeping the elements of faces whose markup
+ * did not change (their pictures need no new decode), parsing only the rest.
+ */
+function patchGrid(grid: HTMLElement, faces: readonly Face[]): void {
+  const kept = new Map<string, KeyedElement>();
+  for (const el of [...grid.children] as KeyedElement[]) if (el.binderKey) kept.set(el.binderKey, el);
+  const nodes: (KeyedElement | null)[] = faces.map((f) => {
+    const el = kept.get(f.key);
+    return el && el.binderHtml === f.html ? el : null;
+  });
+  const fresh = parseFaces(faces.filter((_, i) => !nodes[i]));
+  let next = 0;
+  const wanted = nodes.map((n) => n ?? fresh[next++]);
+  // Move only what is out of place: untouched faces keep their layout and pictures.
+  wanted.forEach((el, i) => {
+    if (grid.children[i] !== el) grid.insertBefore(el, grid.children[i] ?? null);
+  });
+  while (grid.children.length > wanted.length) grid.lastElementChild!.remove();
 }
 
 function moreButtonHtml(r: BinderResult): string {
@@ -237,25 +309,22 @@ function drawContent(root: HTMLElement, r: BinderResult): void {
   const head = root.querySelector<HTMLElement>('[data-list-head]');
   const body = root.querySelector<HTMLElement>('[data-view-body]') ?? root;
   const opts = faceOptions();
-  if (head) head.innerHTML = headHtml(r);
+  if (head) setHtml(head, headHtml(r));
   if (!body.querySelector('#customCardGrid')) {
     body.innerHTML = `<div class="cc-binder"><div id="customModeBar"></div><section id="customPendingTray" class="cc-tray" aria-label="未补齐" hidden></section>
       <div id="customCardGrid" class="cc-grid" aria-label="编辑卡"></div><div class="cc-grid-foot" id="customGridFoot"></div></div>`;
   }
-  const modeBar = body.querySelector<HTMLElement>('#customModeBar')!;
-  modeBar.innerHTML = modeBarHtml(r);
-  const tray = body.querySelector<HTMLElement>('#customPendingTray')!;
-  const trayContent = trayHtml(r, opts);
-  tray.hidden = !trayContent;
-  tray.innerHTML = trayContent;
+  setHtml(body.querySelector<HTMLElement>('#customModeBar')!, modeBarHtml(r));
+  drawTray(body.querySelector<HTMLElement>('#customPendingTray')!, r, opts);
   const grid = body.querySelector<HTMLElement>('#customCardGrid')!;
   const add = '<button type="button" class="custom-item-card cc-new" data-cc-action="new" aria-label="新增编辑卡"><span aria-hidden="true">＋</span>新增编辑卡</button>';
   shownCount = Math.min(Math.max(shownCount, FIRST_PAGE), Math.max(r.items.length, FIRST_PAGE));
   const focus = focusedCardSelector(grid);
-  grid.innerHTML = add + gridHtml(r, opts, 0, shownCount) + emptyHtml(r);
+  const hint = emptyHtml(r);
+  patchGrid(grid, [{ key: 'new', html: add }, ...gridFaces(r, opts, 0, shownCount), ...(hint ? [{ key: `hint:${hint}`, html: hint }] : [])]);
   if (focus) grid.querySelector<HTMLElement>(focus)?.focus({ preventScroll: true });
   grid.classList.toggle('is-incomplete-only', state.incompleteOnly);
-  body.querySelector<HTMLElement>('#customGridFoot')!.innerHTML = moreButtonHtml(r);
+  setHtml(body.querySelector<HTMLElement>('#customGridFoot')!, moreButtonHtml(r));
   watchMore(root);
   bindContent(root);
 }
@@ -269,10 +338,10 @@ export function showMoreCards(): void {
   shownCount = Math.min(result.items.length, shownCount + PAGE_STEP);
   const opts = faceOptions();
   const hint = grid.querySelector('.cc-empty-hint');
-  const html = gridHtml(result, opts, from, shownCount);
-  if (hint) hint.insertAdjacentHTML('beforebegin', html);
-  else grid.insertAdjacentHTML('beforeend', html);
-  root.querySelector<HTMLElement>('#customGridFoot')!.innerHTML = moreButtonHtml(result);
+  const added = parseFaces(gridFaces(result, opts, from, shownCount));
+  if (hint) hint.before(...added);
+  else grid.append(...added);
+  setHtml(root.querySelector<HTMLElement>('#customGridFoot')!, moreButtonHtml(result));
   watchMore(root);
 }
 
