@@ -135,8 +135,8 @@ function faceBody(card: EditCard, facts: CardFacts, opts: FaceOptions, count: nu
 // filter change mostly show the same cards again.
 const faceCache = new WeakMap<EditCard, { key: string; html: string }>();
 
-function optionsKey(card: EditCard, opts: FaceOptions, count: number, incomplete: boolean): string {
-  return `${opts.regionalDex}|${opts.customImage}|${opts.favoriteIds.has(card.id) ? 1 : 0}|${count}|${incomplete ? 1 : 0}`;
+function optionsKey(card: EditCard, opts: FaceOptions, count: number, facts: CardFacts): string {
+  return `${opts.regionalDex}|${opts.customImage}|${opts.favoriteIds.has(card.id) ? 1 : 0}|${count}|${facts.missing.join('/')}`;
 }
 
 function cached(card: EditCard, key: string, build: () => string): string {
@@ -148,7 +148,7 @@ function cached(card: EditCard, key: string, build: () => string): string {
 }
 
 export function cardFaceHtml(card: EditCard, facts: CardFacts, opts: FaceOptions): string {
-  return cached(card, optionsKey(card, opts, 1, facts.incomplete), () => buildCardFace(card, facts, opts));
+  return cached(card, optionsKey(card, opts, 1, facts), () => buildCardFace(card, facts, opts));
 }
 
 function buildCardFace(card: EditCard, facts: CardFacts, opts: FaceOptions): string {
@@ -157,7 +157,7 @@ function buildCardFace(card: EditCard, facts: CardFacts, opts: FaceOptions): str
 }
 
 export function stackFaceHtml(cards: readonly EditCard[], facts: CardFacts, opts: FaceOptions): string {
-  return cached(cards[0], `stack|${optionsKey(cards[0], opts, cards.length, facts.incomplete)}`, () => buildStackFace(cards, facts, opts));
+  return cached(cards[0], `stack|${optionsKey(cards[0], opts, cards.length, facts)}`, () => buildStackFace(cards, facts, opts));
 }
 
 function buildStackFace(cards: readonly EditCard[], facts: CardFacts, opts: FaceOptions): string {
