@@ -48,6 +48,7 @@ async function openCustomView(app) {
 }
 
 async function openDetail(app) {
+  await waitFor('a card in the grid', async () => run(app, `return !!document.querySelector('#customCardGrid .custom-item-card[data-card-id]')`));
   await click(app, '#customCardGrid .custom-item-card[data-card-id]');
   await waitFor('the card detail', async () => run(app, `return !!document.querySelector('#detailContent .cc-detail')`));
 }

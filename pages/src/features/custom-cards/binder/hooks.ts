@@ -50,15 +50,22 @@ export function setStatusHuntCounter(counter: HuntCounter): void {
   huntCounter = counter;
 }
 
+let figuresMemo: { cards: unknown; saves: unknown; figures: CollectionFigures } | null = null;
+
 export function statusFigures(): StatusFigures {
-  const figures = collectionFigures(allCards(), (c) => cardFacts(c).incomplete);
+  const cards = allCards();
+  const saves = loadGameSaves();
+  if (!figuresMemo || figuresMemo.cards !== cards || figuresMemo.saves !== saves) {
+    figuresMemo = { cards, saves, figures: collectionFigures(cards, (c) => cardFacts(c).incomplete) };
+  }
+  const figures = figuresMemo.figures;
   let hunts = 0;
   try {
     hunts = huntCounter();
   } catch (error) {
     console.warn('[status] 狩猎统计读取失败', error);
   }
-  return { ...figures, games: ownedGamesOf(loadGameSaves()).length, hunts };
+  return { ...figures, games: ownedGamesOf(saves).length, hunts };
 }
 
 /** The last change of a card: updatedAt, else createdAt. */

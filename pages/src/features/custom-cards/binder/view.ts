@@ -31,6 +31,7 @@ export const FIRST_PAGE = 28;
 export const PAGE_STEP = 56;
 const TRAY_SHOWN = 12;
 const SPECIES_STEP = 120;
+const RENDER_FALLBACK_MS = 150;
 
 let state: BinderState = initialState();
 let initialised = false;
@@ -82,16 +83,27 @@ function setState(next: BinderState, options: { bar?: boolean } = {}): void {
   scheduleRender({ bar: options.bar ?? true });
 }
 
-/** Collapses repeated render requests into one in the next animation frame. */
+let fallback = 0;
+
+/**
+ * Collapses repeated render requests into one in the next animation frame.
+ * The engine pauses animation frames while the window is hidden or covered,
+ * so a timer makes sure the render still happens.
+ */
 export function scheduleRender(options: { bar?: boolean } = {}): void {
   if (options.bar !== false) barDue = true;
   if (frame) return;
-  frame = requestAnimationFrame(() => {
+  const run = (): void => {
+    cancelAnimationFrame(frame);
+    clearTimeout(fallback);
     frame = 0;
+    fallback = 0;
     const withBar = barDue;
     barDue = false;
     if (activeView() === 'custom') renderBinderNow({ bar: withBar });
-  });
+  };
+  frame = requestAnimationFrame(run);
+  fallback = window.setTimeout(run, RENDER_FALLBACK_MS);
 }
 
 export interface RenderTimes {
