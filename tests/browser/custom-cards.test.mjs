@@ -51,6 +51,12 @@ async function openCustomView(app) {
   await waitFor('the edit-card page', async () => run(app, `return !!document.querySelector('#customContent [data-cc-action="new"]')`));
 }
 
+async function openDetail(app) {
+  await waitFor('a card in the grid', async () => run(app, `return !!document.querySelector('#customCardGrid .custom-item-card[data-card-id]')`));
+  await click(app, '#customCardGrid .custom-item-card[data-card-id]');
+  await waitFor('the card detail', async () => run(app, `return !!document.querySelector('#detailContent .cc-detail')`));
+}
+
 async function pickSpecies(app, id, query) {
   // The editor's code loads on its first opening.
   await waitFor('the editor', async () => run(app, `return !!document.getElementById('customEditorSpeciesSearch')`));
@@ -143,7 +149,8 @@ describe('edit cards in the real window', () => {
   });
 
   it('edits the card', async () => {
-    await click(app, '#customContent [data-cc-action="edit"]');
+    await openDetail(app);
+    await click(app, '#detailContent [data-detail-action="edit"]');
     await fill(app, { '#customEditorNote': '第一只闪光' });
     await click(app, '[data-action="save"]');
     await waitToast(app, '已保存修改');
@@ -152,7 +159,8 @@ describe('edit cards in the real window', () => {
 
   it('deletes to the bin, undoes, deletes again and restores from the bin', async () => {
     await openCustomView(app);
-    await click(app, '#customContent [data-cc-action="delete"]');
+    await openDetail(app);
+    await click(app, '#detailContent [data-detail-action="delete"]');
     await confirmYes(app);
     await waitToast(app, '已移到回收站：皮卡丘');
     assert.equal((await cards(app)).length, 0);
@@ -162,7 +170,8 @@ describe('edit cards in the real window', () => {
     assert.equal((await bin(app)).length, 0);
     await sleep(1100);
     await openCustomView(app);
-    await click(app, '#customContent [data-cc-action="delete"]');
+    await openDetail(app);
+    await click(app, '#detailContent [data-detail-action="delete"]');
     await confirmYes(app);
     await waitFor('the bin entry', async () => (await bin(app)).length === 1);
     await click(app, '#customTrashButton');

@@ -85,6 +85,23 @@ export function fillTrainerIdsWithToast(game?: string): void {
   }
 }
 
+/** Toggles a favorite, updates every button of that scope and key, and toasts; the new state or null on a failed write. */
+export function toggleFavoriteWithToast(scope: string, key: string, doc: Document = document): boolean | null {
+  const next = toggleFavorite(scope, key);
+  if (next === null) {
+    showToast(FAVORITES_WRITE_FAILED, 'danger');
+    return null;
+  }
+  for (const button of doc.querySelectorAll<HTMLElement>('[data-favorite-scope][data-favorite-key]')) {
+    if (button.dataset.favoriteScope === scope && button.dataset.favoriteKey === key) {
+      button.classList.toggle('is-favorite', next);
+      button.setAttribute('aria-pressed', String(next));
+    }
+  }
+  showToast(next ? '已加入喜欢' : '已取消喜欢', 'info', { durationMs: 1200 });
+  return next;
+}
+
 /** Clicks on any element carrying data-favorite-scope and data-favorite-key toggle that favorite. */
 export function bindFavoriteClicks(doc: Document = document): () => void {
   const handler = (event: MouseEvent): void => {
@@ -92,20 +109,7 @@ export function bindFavoriteClicks(doc: Document = document): () => void {
     if (!el) return;
     event.preventDefault();
     event.stopPropagation();
-    const scope = el.dataset.favoriteScope ?? '';
-    const key = el.dataset.favoriteKey ?? '';
-    const next = toggleFavorite(scope, key);
-    if (next === null) {
-      showToast(FAVORITES_WRITE_FAILED, 'danger');
-      return;
-    }
-    for (const button of doc.querySelectorAll<HTMLElement>('[data-favorite-scope][data-favorite-key]')) {
-      if (button.dataset.favoriteScope === scope && button.dataset.favoriteKey === key) {
-        button.classList.toggle('is-favorite', next);
-        button.setAttribute('aria-pressed', String(next));
-      }
-    }
-    showToast(next ? '已加入喜欢' : '已取消喜欢', 'info', { durationMs: 1200 });
+    toggleFavoriteWithToast(el.dataset.favoriteScope ?? '', el.dataset.favoriteKey ?? '', doc);
   };
   doc.addEventListener('click', handler, true);
   return () => doc.removeEventListener('click', handler, true);

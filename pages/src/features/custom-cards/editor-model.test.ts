@@ -154,6 +154,18 @@ describe('validation', () => {
 });
 
 describe('batches', () => {
+  it.each<[string, { count: number; male: number; female: number }, string, string[]]>([
+    ['the ♂/♀ counts give every card a gender', { count: 4, male: 2, female: 2 }, '', ['闪光']],
+    ['some cards are left without a gender', { count: 4, male: 1, female: 1 }, '', ['性别', '闪光']],
+    ['the rest take the chosen gender', { count: 4, male: 1, female: 1 }, '雌', ['闪光']],
+  ])('the incomplete-save confirmation judges the cards the batch saves: %s', (_, batch, gender, missing) => {
+    const state = newEditorState({ draft: { pokemonId: 25, work: '朱', gameId: '000123', gender } });
+    state.batch = { on: true, ...batch };
+    expect(missingForIncompleteSave(state)).toEqual(missing);
+    state.draft.shiny = 'normal';
+    expect(validateEditor(state, false).error).toBe(missing.includes('性别') ? '请先选择性别' : '');
+  });
+
   it('orders genders ♂, ♂, ♀, ♀, then the chosen gender', () => {
     expect(batchGenders({ on: true, count: 5, male: 2, female: 2 }, '雄', true)).toEqual(['雄', '雄', '雌', '雌', '雄']);
     expect(batchGenders({ on: true, count: 3, male: 5, female: 5 }, '', true)).toEqual(['雄', '雄', '雄']);

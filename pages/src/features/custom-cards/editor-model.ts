@@ -38,9 +38,25 @@ export interface EditorState {
   distributionFields: Partial<Record<keyof CardDraft, { set: unknown; previous: unknown }>>;
   /** Created/updated times of the card being edited. */
   createdAt: string | number;
+  /** Stored fields of the card being edited that the editor neither shows nor writes (kept on save). */
+  kept: Record<string, unknown>;
 }
 
-export function newEditorState(options: Partial<Pick<EditorState, 'editingId' | 'counterSource' | 'versionKey' | 'subDexLocked' | 'createdAt'>> & { draft?: Partial<CardDraft> } = {}): EditorState {
+/** The fields the editor writes when it builds a record; everything else a stored card holds is kept. */
+export const EDITOR_RECORD_FIELDS: readonly string[] = [
+  'id', 'createdAt', 'updatedAt', 'pokemonId', 'nameZh', 'nameEn', 'iconImage', 'iconLabel', 'formStyle', 'iconKey', 'work', 'gameId',
+  'gender', 'shiny', 'ballKey', 'regionalPokedex', 'outbreakActivity', 'obtainedDateMode', 'obtainedDate', 'goMode', 'goTransferWork',
+  'sizeMark', 'innateMark', 'alphaLevel', 'ribbons', 'note', 'eventId',
+];
+
+/** The stored fields of a card the editor does not own (its counter link, its stack position, older fields). */
+export function fieldsKeptOnEdit(card: object): Record<string, unknown> {
+  const kept: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(card)) if (!EDITOR_RECORD_FIELDS.includes(key)) kept[key] = value;
+  return kept;
+}
+
+export function newEditorState(options: Partial<Pick<EditorState, 'editingId' | 'counterSource' | 'versionKey' | 'subDexLocked' | 'createdAt' | 'kept'>> & { draft?: Partial<CardDraft> } = {}): EditorState {
   const state: EditorState = {
     draft: { ...emptyDraft(), ...options.draft },
     editingId: options.editingId ?? '',
@@ -52,6 +68,7 @@ export function newEditorState(options: Partial<Pick<EditorState, 'editingId' | 
     batch: { on: false, count: 2, male: 0, female: 0 },
     distributionFields: {},
     createdAt: options.createdAt ?? '',
+    kept: options.kept ?? {},
   };
   const version = editorVersion(state);
   if (version?.gameLocked && !state.draft.work) state.draft.work = version.games[0] ?? '';
@@ -533,11 +550,17 @@ export function missingForIncompleteSave(state: EditorState): string[] {
   const d = state.draft;
   if (!d.pokemonId) return [];
   const missing: string[] = [];
-  if (!d.gender) missing.push('性别');
+  if (gendersToSave(state).some((g) => !g)) missing.push('性别');
   if (!d.shiny) missing.push('闪光');
   if (!d.work) missing.push('作品');
   else if (!d.gameId || !isRegisteredId(saveGameOf(d.work), d.gameId)) missing.push('训练家 ID');
   return missing;
+}
+
+/** The gender of every card this save writes: the batch's cards for a batch, else the draft's one. */
+export function gendersToSave(state: EditorState): string[] {
+  if (state.editingId || !state.batch.on) return [state.draft.gender];
+  return batchGenders(state.batch, state.draft.gender, genderChoice(state).options.length > 1);
 }
 
 export function incompleteConfirmMessage(missing: readonly string[]): string {
@@ -557,7 +580,7 @@ export function validateEditor(state: EditorState, allowIncomplete: boolean): Va
   d.note = cleanNote(d.note);
   if (containsBlockedWord(d.note)) return failed(blockedTextMessage('保存失败'));
   if (!allowIncomplete) {
-    if (!d.gender) return failed('请先选择性别');
+    if (gendersToSave(state).some((g) => !g)) return failed('请先选择性别');
     if (!d.shiny) return failed('请先选择是否闪光');
     if (!d.work) return failed('请先选择作品来源');
   }
@@ -601,6 +624,7 @@ export function buildRecord(state: EditorState, image: ImageOption | null, clock
   const alpha = d.alphaLevel === ALPHA_LEVEL && splitMarks(d.innateMark).includes(ALPHA_MARK);
   const formStyleName = image ? formDisplayName(species, image.formIndex) : '默认';
   const card: EditCard = {
+    ...(state.editingId ? state.kept as Partial<EditCard> : {}),
     id: state.editingId || newCardId(clock.now.getTime(), clock.random, batchIndex),
     createdAt: state.editingId && state.createdAt ? state.createdAt : (createdAt ?? clock.now).toISOString(),
     updatedAt: (createdAt ?? clock.now).toISOString(),
@@ -627,7 +651,7 @@ export function buildRecord(state: EditorState, image: ImageOption | null, clock
     ribbons: [...d.ribbons],
     note: cleanNote(d.note),
     eventId: d.eventId,
-    fromCounter: state.counterSource,
+    fromCounter: state.counterSource || (typeof state.kept.fromCounter === 'string' ? state.kept.fromCounter : ''),
   };
   if (d.regionalPokedex === OUTBREAK_GROUP) card.outbreakActivity = d.outbreakActivity;
   return card;

@@ -142,6 +142,27 @@ describe('the editor drawer', () => {
   });
 });
 
+describe('saving an edited card', () => {
+  it('keeps every stored field the editor does not show: the hunt link, the stack position, older fields', async () => {
+    storage.setItem(`local-pokedex-custom-items:${UID}`, JSON.stringify([{
+      id: 'c1', createdAt: '2024-01-01T00:00:00.000Z', updatedAt: '2024-01-01T00:00:00.000Z', pokemonId: 25, nameZh: '皮卡丘', nameEn: 'pikachu',
+      iconKey: '0:home_default', iconImage: 'model_assets/images_52poke/0025_pikachu_1_model_default.png', iconLabel: '皮卡丘 · 默认', work: '朱',
+      gameId: '000123', gender: '雄', shiny: 'normal', ballKey: ballKeyOf('精灵球'), regionalPokedex: 'paldea', obtainedDateMode: 'custom',
+      obtainedDate: '2024-01-01', ribbons: [], note: '', fromCounter: 'sv::masuda::25', groupOrder: 2, importedFrom: 'old-app',
+    }]));
+    resetCardStore();
+    loadCards();
+    openCardEditor({ editingId: 'c1' });
+    choose('customEditorShiny', 'shiny');
+    $('[data-action="save"]').click();
+    await flush();
+    await flush();
+    expect(toasts()).toContain('已保存修改');
+    expect(allCards()[0]).toMatchObject({ id: 'c1', shiny: 'shiny', fromCounter: 'sv::masuda::25', groupOrder: 2, importedFrom: 'old-app', createdAt: '2024-01-01T00:00:00.000Z' });
+    expect(JSON.parse(storage.getItem(`local-pokedex-custom-items:${UID}`)!)[0]).toMatchObject({ fromCounter: 'sv::masuda::25', groupOrder: 2 });
+  });
+});
+
 describe('delete with undo', () => {
   it('moves the card to the bin after the confirm and the toast action restores it', async () => {
     openCardEditor({ draft: { pokemonId: 25, work: '朱', gameId: '000123', gender: '雄', shiny: 'normal' } });

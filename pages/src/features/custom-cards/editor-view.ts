@@ -18,7 +18,7 @@ import { closeDetailDrawer, onDrawerClose } from '../../app/views';
 import { cardData, speciesOf } from './card-data';
 import { ensureEvents } from './data-bridge';
 import {
-  applyDistribution, ballChoice, batchHint, buildBatchRecords, buildRecord, clampBatch, clearDistribution,
+  applyDistribution, ballChoice, batchHint, fieldsKeptOnEdit, buildBatchRecords, buildRecord, clampBatch, clearDistribution,
   editorVersion, eventCandidates, eventOptionLabel, gameCandidates, genderChoice, imageChoices, incompleteConfirmMessage,
   innateMarkChoice, isGameLocked, missingForIncompleteSave, newEditorState, recompute, ribbonsEnabled, setGame, setSpecies,
   setSubDex, shinyChoice, sizeMarkChoice, speciesCandidates, subDexChoices, validateEditor, type EditorState,
@@ -87,7 +87,7 @@ function stateFor(options: OpenEditorOptions): EditorState | null {
     for (const key of DRAFT_FIELDS) (draft as Record<string, unknown>)[key] = (card as unknown as Record<string, unknown>)[key] ?? '';
     draft.ribbons = [...card.ribbons];
     draft.outbreakActivity = card.outbreakActivity ?? '';
-    return newEditorState({ editingId: card.id, versionKey: options.versionKey, draft, createdAt: card.createdAt });
+    return newEditorState({ editingId: card.id, versionKey: options.versionKey, draft, createdAt: card.createdAt, kept: fieldsKeptOnEdit(card) });
   }
   const fromCounter = !!options.counterSource;
   const stored = fromCounter ? {} : readDraft();

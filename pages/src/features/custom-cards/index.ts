@@ -3,13 +3,18 @@
 // favorite buttons. Other features import what they need from here.
 
 import { registerStartupTask } from '../../app/startup';
-import { activeView, refreshView, registerView } from '../../app/views';
+import { activeView, registerView } from '../../app/views';
 import { DATA_LOADED_EVENT } from '../../shared/data/loader';
+import { onDataChanged } from '../../shared/storage';
+import { DISPLAY_PREFS_CHANGED_EVENT } from '../../shared/state/ui-prefs';
 import { bindFavoriteClicks, CARDS_CHANGED_EVENT } from './actions';
 import { syncCardDataFromLookups } from './data-bridge';
 import { loadGameSaves, onGameSavesChanged } from './game-saves';
-import { renderCardList } from './list-view';
 import { loadCards } from './store';
+import { clearFactsCache } from './binder/facts';
+import { registerBinderHooks } from './binder/hooks';
+import { warmFactsCache } from './binder/context';
+import { followAddedCards, renderBinder, scheduleRender } from './binder/view';
 
 export * from './store';
 export * from './game-saves';
@@ -17,28 +22,43 @@ export * from './favorites';
 export { openCardEditor, isEditorOpen, type OpenEditorOptions } from './editor-lazy';
 export { openTrainerIdModal, closeTrainerIdModal } from './editor-lazy';
 export { createCardsFromCounterHunt, type CounterHuntResult } from './counter-hunt';
-export { deleteCardWithConfirm, restoreCardWithToast, purgeTrashWithConfirm, fillTrainerIdsWithToast, CARDS_CHANGED_EVENT } from './actions';
+export { deleteCardWithConfirm, restoreCardWithToast, purgeTrashWithConfirm, fillTrainerIdsWithToast, toggleFavoriteWithToast, CARDS_CHANGED_EVENT } from './actions';
 export { openTrashPanel } from './list-view';
 export { normalizeCard, cardBallName } from './normalize';
+export { openAdvancedFilter, type AdvancedFilterOptions } from './binder/advanced-view';
+export { readVersionOrder, normalizeVersionOrder, type VersionOrder } from './version-chips';
 
-function refreshIfShown(): void {
-  if (typeof document !== 'undefined' && activeView() === 'custom') refreshView('custom');
+/** The binder follows every change of the data; off its view it redraws on the next entry. */
+function redrawIfShown(): void {
+  if (typeof document !== 'undefined' && activeView() === 'custom') scheduleRender();
 }
 
-registerView('custom', { refresh: renderCardList });
+registerView('custom', { refresh: renderBinder });
+registerBinderHooks();
 
 registerStartupTask('custom-cards', () => {
   syncCardDataFromLookups();
   loadGameSaves(true);
   loadCards();
+  warmFactsCache();
   bindFavoriteClicks();
-  window.addEventListener(CARDS_CHANGED_EVENT, refreshIfShown);
-  window.addEventListener('carvelle:custom-cards-added', refreshIfShown);
-  onGameSavesChanged(refreshIfShown);
+  onDataChanged(redrawIfShown);
+  window.addEventListener(CARDS_CHANGED_EVENT, redrawIfShown);
+  window.addEventListener(DISPLAY_PREFS_CHANGED_EVENT, redrawIfShown);
+  window.addEventListener('carvelle:custom-cards-added', (event) => {
+    followAddedCards(String((event as CustomEvent<{ subDex?: string }>).detail?.subDex ?? ''));
+    redrawIfShown();
+  });
+  onGameSavesChanged(() => {
+    clearFactsCache();
+    redrawIfShown();
+  });
   // A later dataset load (retry) re-reads the cards against the new data.
   document.addEventListener(DATA_LOADED_EVENT, () => {
     syncCardDataFromLookups();
+    clearFactsCache();
     loadCards();
-    refreshIfShown();
+    warmFactsCache();
+    redrawIfShown();
   });
 }, 'after-login');

@@ -1,38 +1,12 @@
-// The edit-card page in its plain form: the "新增编辑卡" card, the bin button
-// with its badge, and one card per record with edit and delete. The card
-// views with filters and groups build on the same store and editor.
+// The edit-card recycle bin panel, drawn into the detail drawer (the binder's
+// bin button opens it).
 
-import { cardDisplayName, cardIdentity, gameColor, type EditCard } from '../../shared/rules';
+import { cardDisplayName } from '../../shared/rules';
 import { safeImageAddress } from '../../shared/data/paths';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { monthDayTime } from '../../shared/dates';
-import { showToast } from '../../shared/ui/toast';
-import { cardBallName } from './normalize';
-import { isFavorite } from './favorites';
-import { deleteCardWithConfirm, purgeTrashWithConfirm, restoreCardWithToast } from './actions';
-import { openCardEditor } from './editor-lazy';
-import { allCards, cardIsIncomplete, cardMissingFields, readTrash, trashCount, TRASH_MAX, type TrashEntry } from './store';
-
-function trashTitle(n: number): string {
-  return n ? `回收站：${n} 张最近删除的编辑卡（最多留 ${TRASH_MAX} 张）` : `回收站是空的（删除的编辑卡会先放在这里，最多留 ${TRASH_MAX} 张）`;
-}
-
-function cardHtml(card: EditCard): string {
-  const incomplete = cardIsIncomplete(card);
-  const image = safeImageAddress(card.iconImage);
-  const name = cardDisplayName(card);
-  const favorite = isFavorite('custom', card.id);
-  const missing = incomplete ? `<p class="cc-missing">未补齐：${escapeHtml(cardMissingFields(card).join(' / '))}</p>` : '';
-  return `<article class="cc-card${incomplete ? ' is-incomplete' : ''}" data-card-id="${escapeAttr(card.id)}" data-identity="${escapeAttr(cardIdentity(card))}" style="--game-color:${escapeAttr(gameColor(card.work))}">
-    ${image ? `<img class="cc-image" src="${escapeAttr(image)}" alt="${escapeAttr(name)}" loading="lazy">` : '<span class="cc-image img-placeholder" aria-hidden="true"></span>'}
-    <h4 class="cc-name">${escapeHtml(name)}${card.shiny === 'shiny' ? ' <span class="cc-shiny">★</span>' : ''}</h4>
-    <p class="cc-meta">${escapeHtml(card.work || '未选作品')}${card.gameId ? ` · #${escapeHtml(card.gameId)}` : ''}${card.gender ? ` · ${escapeHtml(card.gender)}` : ''}</p>
-    <p class="cc-meta">${escapeHtml(cardBallName(card))}${card.obtainedDate ? ` · 获得 ${escapeHtml(card.obtainedDate)}` : ''}</p>
-    ${card.note ? `<p class="cc-note">${escapeHtml(card.note)}</p>` : ''}${missing}
-    <div class="cc-actions"><button type="button" class="cc-btn" data-cc-action="edit">编辑</button>
-    <button type="button" class="cc-btn is-favorite-toggle${favorite ? ' is-favorite' : ''}" data-favorite-scope="custom" data-favorite-key="${escapeAttr(card.id)}" aria-label="喜欢" aria-pressed="${favorite}">♥</button>
-    <button type="button" class="cc-btn is-danger" data-cc-action="delete">删除</button></div></article>`;
-}
+import { purgeTrashWithConfirm, restoreCardWithToast } from './actions';
+import { readTrash, TRASH_MAX, type TrashEntry } from './store';
 
 function trashRow(entry: TrashEntry, selecting: boolean, selected: boolean): string {
   const item = entry.item;
@@ -107,38 +81,4 @@ export function openTrashPanel(): void {
     }
     if (document.getElementById('detailContent') === root && root.querySelector('.cc-trash')) draw();
   };
-}
-
-/** Draws the edit-card page into its content section. */
-export function renderCardList(section: HTMLElement): void {
-  const body = section.querySelector<HTMLElement>('[data-view-body]') ?? section;
-  const head = section.querySelector<HTMLElement>('[data-list-head]');
-  const n = trashCount();
-  if (head) {
-    head.innerHTML = `<button type="button" id="customTrashButton" class="cc-trash-btn" title="${escapeAttr(trashTitle(n))}">回收站${n ? `<span class="cc-badge">${n}</span>` : ''}</button>`;
-  }
-  const cards = allCards();
-  body.innerHTML = `<div class="cc-grid"><button type="button" class="cc-card cc-new" data-cc-action="new"><span>＋</span>新增编辑卡</button>${cards.map(cardHtml).join('')}</div>`;
-  if (!section.dataset.ccBound) {
-    section.dataset.ccBound = '1';
-    section.addEventListener('click', (event) => {
-      const target = event.target as HTMLElement;
-      if (target.closest('#customTrashButton')) {
-        openTrashPanel();
-        return;
-      }
-      const button = target.closest<HTMLElement>('[data-cc-action]');
-      if (!button) return;
-      const id = button.closest<HTMLElement>('[data-card-id]')?.dataset.cardId ?? '';
-      const action = button.dataset.ccAction;
-      if (action === 'new') openCardEditor({});
-      else if (action === 'edit') openCardEditor({ editingId: id });
-      else if (action === 'delete') void deleteCardWithConfirm(id);
-    });
-  }
-  if (!cards.length) body.insertAdjacentHTML('beforeend', '<p class="view-empty">还没有编辑卡</p>');
-}
-
-export function toastLoadProblem(message: string): void {
-  showToast(message, 'danger');
 }

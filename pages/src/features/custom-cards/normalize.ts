@@ -61,13 +61,20 @@ function allowedFor(work: string, speciesId: number, editorVersion = ''): BallRe
   return hit;
 }
 
+const allowedKeys = new WeakMap<readonly BallRecord[], Set<string>>();
+
 /** Whether a ball is valid for a card; undefined when the rules cannot decide (keep what is stored). */
 export function ballValidity(card: Pick<EditCard, 'work' | 'pokemonId' | 'ballKey'>, editorVersion = ''): boolean | undefined {
   const balls = cardData().balls;
   if (!balls.length || !card.work) return undefined;
   const allowed = allowedFor(card.work, card.pokemonId, editorVersion);
   if (!allowed) return undefined;
-  return allowed.some((b) => b.key === card.ballKey);
+  let keys = allowedKeys.get(allowed);
+  if (!keys) {
+    keys = new Set(allowed.map((b) => b.key));
+    allowedKeys.set(allowed, keys);
+  }
+  return keys.has(card.ballKey);
 }
 
 function resolveBall(card: EditCard, raw: Record<string, unknown>): string {

@@ -159,6 +159,19 @@ export function updateCard(id: string, record: EditCard): StoreResult<EditCard> 
   return ok(cardIsIncomplete(next) ? '已保存（还没补齐，仍虚化显示）' : '已保存修改', next);
 }
 
+/**
+ * Renumbers `groupOrder` from 0 along the given ids (one identity's cards in
+ * their new stack order) and saves the list; the first becomes the cover.
+ */
+export function setGroupOrder(orderedIds: readonly string[]): StoreResult<number> {
+  const rank = new Map(orderedIds.map((id, i) => [id, i]));
+  if (![...rank.keys()].every((id) => byId.has(id))) return fail('没有找到要排序的编辑卡');
+  const list = cards.map((c) => (rank.has(c.id) && c.groupOrder !== rank.get(c.id) ? { ...c, groupOrder: rank.get(c.id) } : c));
+  if (list.every((c, i) => c === cards[i])) return ok('卡组顺序没有变化', 0, 'info');
+  if (!trySave(list)) return fail(CARDS_WRITE_FAILED);
+  return ok('已调整卡组顺序', orderedIds.length);
+}
+
 /** Every card with a game and no trainer ID gets that game's default; saved when any changed. */
 export function fillMissingTrainerIds(game?: string): StoreResult<number> {
   let changed = 0;

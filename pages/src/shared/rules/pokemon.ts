@@ -409,6 +409,7 @@ export function indexImageOf(species: SpeciesRecord, form: FormRecord | undefine
 export function formDisplayName(species: SpeciesRecord, formIndex: number): string {
   const form = species.forms?.[formIndex];
   if (!form) return '默认';
+  if (form.form_zh) return form.form_zh;
   if (form.name_zh) return form.name_zh;
   if (formIndex === 0 || form.is_default) return '默认';
   return form.name.startsWith(`${species.name_en}-`) ? form.name.slice(species.name_en.length + 1) : form.name;

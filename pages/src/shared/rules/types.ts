@@ -17,6 +17,8 @@ export interface FormRecord {
   home_variant?: string;
   /** Chinese display name of the form when the loader knows one. */
   name_zh?: string;
+  /** The form's Chinese name as the Pokédex index carries it. */
+  form_zh?: string;
 }
 
 export interface SpeciesRecord {
