@@ -7,6 +7,8 @@ import './features/tools/index';
 import './features/shiny-odds/index';
 import './features/counter-board/index';
 import './features/hunt-stats/index';
+import './features/pokedex/index';
+import './features/collections/index';
 import { startShell } from './app/shell';
 
 void startShell().catch((error) => {
