@@ -43,6 +43,8 @@ export interface CollectionController {
   /** Draws the grid again (filters changed elsewhere, a favourite changed). */
   redraw(): void;
   state(): LoadState | 'loading' | 'idle';
+  /** Forgets the load (test hook). */
+  reset(): void;
 }
 
 export function mountCollection<T>(spec: CollectionSpec<T>): CollectionController {
@@ -174,7 +176,14 @@ export function mountCollection<T>(spec: CollectionSpec<T>): CollectionControlle
     drawGrid(target);
   }
 
-  return { refresh, redraw, state: () => status };
+  return {
+    refresh, redraw, state: () => status,
+    reset() {
+      status = 'idle';
+      loading = null;
+      visible = COLLECTION_PAGE;
+    },
+  };
 }
 
 /** The "来源：…" line of a detail, as text. */

@@ -61,12 +61,16 @@ function pad(n: number): string {
   return String(n).padStart(3, '0');
 }
 
+function pad4(n: number): string {
+  return String(n).padStart(4, '0');
+}
+
 function entryOf(species: SpeciesRecord, form: FormRecord, formIndex: number): PokedexEntry {
   const region = formIndex === 0 ? '' : regionOfForm(form, species);
   const formName = formNameOf(species, formIndex);
   const types = form.types?.length ? form.types : species.types ?? [];
   const text = [
-    String(species.id), pad(species.id), `#${pad(species.id)}`, `#${species.id}`, species.name_zh, species.name_en, form.name, formName,
+    String(species.id), pad(species.id), `#${pad(species.id)}`, `#${species.id}`, `#${pad4(species.id)}`, species.name_zh, species.name_en, form.name, formName,
     region ? REGIONAL_WORDS[region] : '',
   ].filter(Boolean).join(' ').toLowerCase();
   return {
@@ -167,7 +171,7 @@ export function speciesByIdentity(entries: readonly PokedexEntry[], words: reado
   for (const entry of entries) {
     if (entry.formIndex !== 0 && !hasCountedForms(entry.species.id)) continue;
     const s = entry.species;
-    const identity = [String(s.id), pad(s.id), `#${pad(s.id)}`, `#${s.id}`, s.name_en, s.name_zh, entry.formIndex ? entry.formName : ''].join(' ').toLowerCase();
+    const identity = [String(s.id), pad(s.id), `#${pad(s.id)}`, `#${s.id}`, `#${pad4(s.id)}`, s.name_en, s.name_zh, entry.formIndex ? entry.formName : ''].join(' ').toLowerCase();
     const normal = normaliseSearchName(identity);
     if (words.every((w) => identity.includes(w) || normal.includes(normaliseSearchName(w)))) found.add(s.id);
   }

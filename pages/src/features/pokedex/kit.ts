@@ -28,7 +28,7 @@ export function chipRow<V extends string | number>(name: string, choices: readon
 
 /** Marks the chips of a row after a change without drawing the bar again. */
 export function syncChipRow(root: ParentNode, name: string, current: string | number | readonly (string | number)[]): void {
-  root.querySelectorAll<HTMLElement>(`[data-chip="${CSS.escape(name)}"]`).forEach((chip) => {
+  root.querySelectorAll<HTMLElement>(`[data-chip="${name.replace(/["\\]/g, '\\$&')}"]`).forEach((chip) => {
     const value = chip.dataset.value ?? '';
     const on = Array.isArray(current) ? current.map(String).includes(value) : String(current) === value;
     chip.classList.toggle('is-active', on);

@@ -405,10 +405,11 @@ export function indexImageOf(species: SpeciesRecord, form: FormRecord | undefine
   return images.default || images.shiny || images.sprite || '';
 }
 
-/** A form's display name: its Chinese name, else 默认 for the first form, else its slug suffix. */
+/** A form's display name: its Chinese name (`form_zh` of the species index), else 默认 for the first form, else its slug suffix. */
 export function formDisplayName(species: SpeciesRecord, formIndex: number): string {
   const form = species.forms?.[formIndex];
   if (!form) return '默认';
+  if (form.form_zh) return form.form_zh;
   if (form.name_zh) return form.name_zh;
   if (formIndex === 0 || form.is_default) return '默认';
   return form.name.startsWith(`${species.name_en}-`) ? form.name.slice(species.name_en.length + 1) : form.name;

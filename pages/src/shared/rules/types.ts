@@ -15,7 +15,9 @@ export interface FormRecord {
   is_default?: boolean;
   images?: ImageSet;
   home_variant?: string;
-  /** Chinese display name of the form when the loader knows one. */
+  /** Chinese name of the form, as the species index gives it. */
+  form_zh?: string;
+  /** Chinese display name of the form when the loader knows one (older data). */
   name_zh?: string;
 }
 
