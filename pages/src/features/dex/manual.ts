@@ -3,6 +3,8 @@
 
 import { HOME_DEX_MANUAL_STORAGE_KEY, notifyDataChanged, read, write } from '../../shared/storage';
 import { applyManualBatch, normaliseManualTable, type BatchLimits, type BatchResult, type ManualBatch, type ManualTable } from './manual-table';
+import type { DexRecord, DexTab } from './records';
+import { TAB_NOTES } from './tables';
 
 export const MANUAL_WRITE_FAILED = '图鉴点亮记录没存上，请检查本机存储后重试';
 
@@ -39,4 +41,27 @@ export function saveManualBatch(batch: ManualBatch, limits: BatchLimits): Manual
   }
   notifyDataChanged();
   return { ok: true, result };
+}
+
+/** The species of a tab that nothing lights yet (what "一键点亮图鉴" would light by hand). */
+export function unlitOf(tab: DexTab): number[] {
+  return tab.entries.filter((id) => !tab.lit.has(id));
+}
+
+/** The confirmation of "一键点亮图鉴" for one tab of a dex. */
+export function lightAllPrompt(record: DexRecord, tab: DexTab): { title: string; message: string; count: number } {
+  const count = unlitOf(tab).length;
+  return { title: '一键点亮图鉴', message: `把「${record.name} · ${tab.label}」里还没点亮的 ${count} 只全部手动点亮？`, count };
+}
+
+/** Lights every unlit entry of a tab by hand (after the caller's confirmation); only tabs that take manual lighting. */
+export function lightAllUnlit(tab: DexTab): ManualSaveResult {
+  if (!tab.batch) return { ok: false, error: TAB_NOTES.batchOnlyNormalShiny };
+  return saveManualBatch({ key: tab.manualKey, add: unlitOf(tab), remove: [] }, { entries: new Set(tab.entries), byCards: tab.byCards });
+}
+
+/** Lights one species of a tab by hand, or switches a hand-lit one off. */
+export function toggleManual(tab: DexTab, speciesId: number, on: boolean): ManualSaveResult {
+  if (!tab.batch) return { ok: false, error: TAB_NOTES.batchOnlyNormalShiny };
+  return saveManualBatch({ key: tab.manualKey, add: on ? [speciesId] : [], remove: on ? [] : [speciesId] }, { entries: new Set(tab.entries), byCards: tab.byCards });
 }

@@ -19,6 +19,8 @@ import {
 import { formNameOf } from './entries';
 import { formImage, imageModesOf, imageTag, type DetailImageMode } from './images';
 import { detailSection, favoriteButton, infoRows, inlineFailureHtml, typeChip } from './kit';
+import { dexEntryState, dexRecords, dexRecord, toggleManual, type DexRecord, type DexTab } from '../dex';
+import { showToast } from '../../shared/ui/toast';
 
 export type DetailTab = 'info' | 'moves' | 'obtain';
 
@@ -178,6 +180,39 @@ function evolutionHtml(species: SpeciesRecord, profiles: PokemonProfiles): strin
   return `<div class="dex-evo">${trees.map((t) => node(t, true)).join('')}</div>`;
 }
 
+function lightButton(record: DexRecord, tab: DexTab, speciesId: number): string {
+  if (!tab.batch || tab.byCards.has(speciesId) || !tab.entries.includes(speciesId)) return '';
+  const on = tab.manual.has(speciesId);
+  const what = tab.kind === 'shiny' ? '闪光' : '';
+  return `<button type="button" class="dex-light" data-light="${escapeAttr(`${record.key}|${tab.kind}|${on ? 'off' : 'on'}`)}">${on ? `熄灭${what}` : `手动点亮${what}`}</button>`;
+}
+
+/** Where the species stands in each dex that lists it, with manual lighting for the tabs that take it. */
+export function dexLightingHtml(speciesId: number): string {
+  const rows = dexRecords().filter((r) => r.entries.some((e) => e.speciesId === speciesId)).map((record) => {
+    const tabs = record.tabs.map((tab) => `<span class="dex-light-tab"><small>${escapeHtml(tab.label)}</small> <span class="dex-light-state">${escapeHtml(dexEntryState(record, tab, speciesId))}</span>${lightButton(record, tab, speciesId)}</span>`).join('');
+    const normal = record.tabs[0];
+    return `<div class="dex-light-row" data-dex-key="${escapeAttr(record.key)}"><span class="dex-light-name">${escapeHtml(record.name)}</span>
+      <span class="dex-light-progress">${normal.lit.size} / ${normal.total}</span><span class="dex-light-tabs">${tabs}</span></div>`;
+  });
+  return rows.length ? `<div class="dex-lighting">${rows.join('')}</div><p class="dex-note">编辑卡会自动点亮；没有卡的可以在这里手动记一笔，之后补了编辑卡就以卡为准。</p>` : '';
+}
+
+function onLightClick(state: DetailState, button: HTMLElement): void {
+  const [key, kind, action] = (button.dataset.light ?? '').split('|');
+  const record = dexRecord(key);
+  const tab = record?.tabs.find((t) => t.kind === kind);
+  if (!record || !tab) return;
+  const result = toggleManual(tab, state.speciesId, action === 'on');
+  if (!result.ok) {
+    showToast(result.error, 'danger');
+    return;
+  }
+  showToast(`${action === 'on' ? '已手动点亮' : '已熄灭'}：${record.name}${tab.kind === 'shiny' ? ' · 闪光' : ''}`, 'info', { durationMs: 1600 });
+  const host = root()?.querySelector<HTMLElement>('[data-dex-lighting]');
+  if (host) host.innerHTML = dexLightingHtml(state.speciesId);
+}
+
 async function drawInfo(state: DetailState, species: SpeciesRecord, body: HTMLElement): Promise<void> {
   body.innerHTML = '<p class="dex-note">正在读取资料…</p>';
   const loaded = await loadPokemonProfiles();
@@ -190,12 +225,14 @@ async function drawInfo(state: DetailState, species: SpeciesRecord, body: HTMLEl
   const hasProfile = !!profiles.species?.[String(species.id)];
   const texts = state.abilitiesOpen.size ? (await loadAbilityDescriptions()).abilities : null;
   if (!stillShowing(state) || state.tab !== 'info') return;
+  const lighting = dexLightingHtml(species.id);
   body.innerHTML = [
     detailSection('基础信息', hasProfile ? basicRows(species, state, profiles, '读取中…') : '<p class="dex-note">暂无这个形态的详细资料</p>'),
     detailSection('特性', abilitiesHtml(species, state, profiles, texts)),
     detailSection('种族值', statsHtml(species, state, profiles)),
     detailSection('属性相性', '<div data-matchups><p class="dex-note">读取中…</p></div>'),
     detailSection('进化', evolutionHtml(species, profiles)),
+    lighting ? detailSection('图鉴点亮', `<div data-dex-lighting>${lighting}</div>`) : '',
   ].join('');
   void fillMatchups(state, species, body);
   void fillEncounterCount(state, species, body);
@@ -381,7 +418,10 @@ function onDetailClick(event: Event): void {
   const ability = target.closest<HTMLElement>('[data-ability]');
   const move = target.closest<HTMLElement>('[data-move]');
   const other = target.closest<HTMLElement>('[data-open-species]');
-  if (mode) {
+  const light = target.closest<HTMLElement>('[data-light]');
+  if (light) {
+    onLightClick(state, light);
+  } else if (mode) {
     state.mode = mode.dataset.detailMode as DetailImageMode;
     drawAll(state);
   } else if (form) {
