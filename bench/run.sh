@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks (never part of the test run): start-up and memory against
 # MiniBrowser, binary size, the archive's build time for the current pages,
-# and counting key presses on a full counter board. Needs a built tree (scripts/build.sh).
+# counting key presses on a full counter board, and the Pokédex (dex records
+# and the grid). Needs a built tree (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,3 +26,6 @@ node bench/startup.mjs
 
 echo "== 计数按键 =="
 node bench/counter-press.mjs
+
+echo "== 图鉴 =="
+node bench/pokedex.mjs

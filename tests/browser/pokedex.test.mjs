@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { after, afterEach, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
 import { click, currentUid, js, launchLoggedIn, logIn, openView, type } from './lib/app-steps.mjs';
 
@@ -33,6 +33,7 @@ async function openDex(app) {
 }
 
 async function openPikachu(app) {
+  await closeDrawer(app);
   await click(app, '#pokedexGrid .pokemon-card[data-dex-species="25"]');
   await waitFor('皮卡丘 in the drawer', async () => js(app, `return !!document.querySelector('.pokedex-detail .dex-rows')`), { timeoutMs: 15000 });
 }
@@ -42,6 +43,8 @@ describe('the Pokédex in the real window', () => {
   let app;
   before(async () => { app = await launchLoggedIn(home); });
   after(async () => { await app?.stop(); home.remove(); });
+  // A failed step leaves its drawer open: the next test starts from a closed one.
+  afterEach(async () => { await closeDrawer(app).catch(() => {}); });
 
   it('loads 72 cards per scroll near the end until every entry shows', async () => {
     await openDex(app);

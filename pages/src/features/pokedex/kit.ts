@@ -72,8 +72,8 @@ export function typeChip(type: { name: string; name_zh: string }): string {
   return `<span class="dex-type type-${escapeAttr(type.name)}">${escapeHtml(type.name_zh || type.name)}</span>`;
 }
 
-export function favoriteButton(scope: string, key: string): string {
-  const on = isFavorite(scope, key);
+/** The favourite button; `on` may come from a set read once for a whole grid. */
+export function favoriteButton(scope: string, key: string, on = isFavorite(scope, key)): string {
   return `<button type="button" class="dex-fav${on ? ' is-favorite' : ''}" data-favorite-scope="${escapeAttr(scope)}" data-favorite-key="${escapeAttr(key)}" aria-label="喜欢" aria-pressed="${on}" title="喜欢">♥</button>`;
 }
 

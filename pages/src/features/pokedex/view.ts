@@ -6,7 +6,7 @@ import { readDisplayPrefs, readViewMemory, rememberView, validViewMemory } from 
 import { escapeAttr, escapeHtml, padSpeciesNumber, titleCaseSlug } from '../../shared/ui/escape';
 import { bindFilterFolds } from '../../app/filter-folds';
 import { activeView, switchView } from '../../app/views';
-import { isFavorite } from '../custom-cards/favorites';
+import { readFavorites } from '../custom-cards/favorites';
 import { dexRecord } from '../dex';
 import {
   buildEntries, countsOf, defaultState, effectiveSort, filterAndSort, GENERATIONS, IMAGE_MODE_CHOICES, PAGE_SIZE,
@@ -77,6 +77,11 @@ export function resetPokedexView(): void {
   filtersFor = null;
 }
 
+/** The Pokédex favourites, read once for a page of cards. */
+function favoriteKeys(): ReadonlySet<string> {
+  return new Set(readFavorites().pokedex ?? []);
+}
+
 function filterContext(): FilterContext {
   const data = lookups();
   const national = dexRecord('national');
@@ -84,7 +89,10 @@ function filterContext(): FilterContext {
     dexSpecies: data.dexSpecies,
     dexNumbers: data.dexNumbers,
     owned: national?.auto ?? new Set(),
-    isFavorite: (key) => isFavorite('pokedex', key),
+    isFavorite: (() => {
+      let keys: ReadonlySet<string> | null = null;
+      return (key: string) => (keys ??= favoriteKeys()).has(key);
+    })(),
     family: evolutionFamilyOf,
   };
 }
@@ -214,13 +222,13 @@ function changed(resetPage: boolean): void {
   if (section && activeView() === 'pokedex') drawGrid(section);
 }
 
-function cardHtml(entry: PokedexEntry, mode: string, owned: ReadonlySet<number>): string {
+function cardHtml(entry: PokedexEntry, mode: string, owned: ReadonlySet<number>, favorites: ReadonlySet<string>): string {
   const s = entry.species;
   const no = padSpeciesNumber(s.id);
   const image = formImage(s, entry.form, mode);
   const en = titleCaseSlug(s.name_en);
   return `<article class="pokemon-card${owned.has(s.id) ? ' is-owned' : ''}" tabindex="0" role="button" data-dex-species="${s.id}" data-dex-form="${entry.formIndex}" aria-label="${escapeAttr(`${s.name_zh}${entry.formName ? ` ${entry.formName}` : ''}`)}">
-    ${favoriteButton('pokedex', entry.key)}
+    ${favoriteButton('pokedex', entry.key, favorites.has(entry.key))}
     <div class="pokemon-card-art">${imageTag(image, s.name_zh, `pokemon-card-img${mode === 'sprite' ? ' is-pixel' : ''}`)}</div>
     <p class="pokemon-no">#${no}</p>
     <h3 class="pokemon-name">${escapeHtml(s.name_zh)}</h3>
@@ -229,6 +237,14 @@ function cardHtml(entry: PokedexEntry, mode: string, owned: ReadonlySet<number>)
     <div class="pokemon-types">${entry.types.map(typeChip).join('')}</div>
     ${owned.has(s.id) ? '<span class="pokemon-owned" title="已有编辑卡">已拥有</span>' : ''}
   </article>`;
+}
+
+/**
+ * One page of 72 cards as its own grid: the engine lays out and paints only the pages
+ * near the viewport, so appending and scrolling cost the same at card 72 and card 1,100.
+ */
+function pageHtml(list: readonly PokedexEntry[], mode: string, owned: ReadonlySet<number>, favorites: ReadonlySet<string>): string {
+  return `<div class="pokedex-grid">${list.map((e) => cardHtml(e, mode, owned, favorites)).join('')}</div>`;
 }
 
 function countsHtml(list: readonly PokedexEntry[], s: PokedexState): string {
@@ -259,8 +275,11 @@ export function drawGrid(section: HTMLElement): void {
     return;
   }
   const owned = filterContext().owned;
+  const favorites = favoriteKeys();
   const visible = Math.min(s.visible, shown.length);
-  body.innerHTML = `<div class="pokedex-grid" id="pokedexGrid">${shown.slice(0, visible).map((e) => cardHtml(e, s.imageMode, owned)).join('')}</div>
+  const pages: string[] = [];
+  for (let from = 0; from < visible; from += PAGE_SIZE) pages.push(pageHtml(shown.slice(from, Math.min(visible, from + PAGE_SIZE)), s.imageMode, owned, favorites));
+  body.innerHTML = `<div class="pokedex-pages" id="pokedexGrid">${pages.join('')}</div>
     <div class="dex-load-more-row"><button type="button" class="dex-load-more" id="loadMore"${visible >= shown.length ? ' hidden' : ''}>加载更多</button>
     <span class="dex-shown" id="pokedexShown">已显示 ${visible} / ${shown.length}</span></div>`;
 }
@@ -273,7 +292,8 @@ export function loadMore(section: HTMLElement): boolean {
   const from = s.visible;
   s.visible = Math.min(shown.length, s.visible + PAGE_SIZE);
   const owned = filterContext().owned;
-  grid.insertAdjacentHTML('beforeend', shown.slice(from, s.visible).map((e) => cardHtml(e, s.imageMode, owned)).join(''));
+  const favorites = favoriteKeys();
+  grid.insertAdjacentHTML('beforeend', pageHtml(shown.slice(from, s.visible), s.imageMode, owned, favorites));
   const button = section.querySelector<HTMLElement>('#loadMore');
   if (button) button.hidden = s.visible >= shown.length;
   const count = section.querySelector<HTMLElement>('#pokedexShown');
