@@ -34,7 +34,9 @@ registerOpenHandler('item', (target) => {
   const kind = target.kind === 'key' ? 'key' : 'held';
   setItemKind(kind);
   void loadItemViews().then((state) => {
-    if (state === 'ready') openItemDetail(kind, String(target.id));
+    if (state !== 'ready') return;
+    itemView.redraw();
+    openItemDetail(kind, String(target.id));
   });
   return true;
 });

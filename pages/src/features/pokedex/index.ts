@@ -11,6 +11,7 @@ import { FAVORITES_CHANGED_EVENT } from '../custom-cards/favorites';
 import { openPokedexDetail, setMoveOpener } from './detail';
 import { openMoveLookup, setSpeciesOpener } from './move-lookup';
 import { openPokedexFiltered, pokedexState, renderPokedex, setDetailOpener } from './view';
+import { dexRecord } from '../dex';
 
 export { openPokedexDetail, currentDetail, type DetailTab } from './detail';
 export { openPokedexFiltered, resetFilters as resetPokedexFilters } from './view';
@@ -25,7 +26,12 @@ setDetailOpener(openSpecies);
 setMoveOpener((moveId) => void openMoveLookup(moveId));
 setSpeciesOpener(openSpecies);
 
-registerView('pokedex', { refresh: renderPokedex });
+registerView('pokedex', {
+  refresh: (section) => {
+    drawnOwned = ownedSignature();
+    renderPokedex(section);
+  },
+});
 
 /** A form given by its slug (search hits name forms by slug), else the default form. */
 export function formIndexOfSlug(speciesId: number, slug: unknown): number {
@@ -54,24 +60,39 @@ registerCardMenuEntries((card) => {
   return [{ label: on ? '取消喜欢' : '喜欢 ♥', order: 60, run: () => button.click() }];
 });
 
-function redrawIfShown(): void {
-  if (activeView() === 'pokedex' && document.documentElement.dataset.shellReady === 'true') refreshView('pokedex');
+let drawnOwned = '';
+
+/** The owned species as drawn: a data change that leaves them alone (a favourite, a preference) draws nothing. */
+function ownedSignature(): string {
+  return [...(dexRecord('national')?.auto ?? [])].sort((a, b) => a - b).join(',');
+}
+
+function redrawIfShown(force = false): void {
+  if (activeView() !== 'pokedex' || document.documentElement.dataset.shellReady !== 'true') return;
+  const owned = ownedSignature();
+  if (!force && owned === drawnOwned) return;
+  drawnOwned = owned;
+  refreshView('pokedex');
 }
 
 if (typeof window !== 'undefined') {
   // Owned marks follow the cards; the favourites filter follows the favourites.
   let pending = false;
-  const later = () => {
+  let forced = false;
+  const later = (force = false) => {
+    forced ||= force;
     if (pending) return;
     pending = true;
     requestAnimationFrame(() => {
       pending = false;
-      redrawIfShown();
+      const force = forced;
+      forced = false;
+      redrawIfShown(force);
     });
   };
-  onDataChanged(later);
+  onDataChanged(() => later());
   window.addEventListener(FAVORITES_CHANGED_EVENT, (event) => {
-    if ((event as CustomEvent<{ scope?: string }>).detail?.scope === 'pokedex' && pokedexState().favorites) later();
+    if ((event as CustomEvent<{ scope?: string }>).detail?.scope === 'pokedex' && pokedexState().favorites) later(true);
   });
 }
 
