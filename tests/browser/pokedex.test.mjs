@@ -165,6 +165,13 @@ describe('the Pokédex in the real window', () => {
     await waitFor('the favourite', async () => js(app, `return document.querySelector('#pokedexGrid .pokemon-card[data-dex-species="1"] .dex-fav').getAttribute('aria-pressed') === 'true'`));
     const uid = await currentUid(app);
     assert.deepEqual(JSON.parse(await js(app, `return localStorage.getItem('local-pokedex-favorites:' + arguments[0])`, [uid])).pokedex, ['1:0']);
+    // With 喜欢 chosen the grid follows the favourites as they change.
+    await click(app, '#pokedexFilters [data-chip="favorites"][data-value="favorite"]');
+    await waitFor('only the favourite', async () => (await js(app, `return Array.from(document.querySelectorAll('#pokedexGrid .pokemon-card')).map((c) => c.dataset.dexSpecies).join()`)) === '1');
+    await click(app, '#pokedexGrid .pokemon-card[data-dex-species="1"] .dex-fav');
+    await waitFor('the empty favourites', async () => js(app, `return document.querySelectorAll('#pokedexGrid .pokemon-card').length === 0 && !!document.querySelector('#pokedexContent [data-dex-state="empty"]')`));
+    await click(app, '#pokedexFilters [data-action="reset"]');
+    await waitFor('the whole grid again', async () => (await gridCount(app)) === 72);
   });
 
   describe('the six collection views', () => {
