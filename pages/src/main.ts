@@ -10,6 +10,8 @@ import './features/catch-calculator/index';
 import './features/picnic/index';
 import './features/counter-board/index';
 import './features/hunt-stats/index';
+import './features/pokedex/index';
+import './features/collections/index';
 import { startShell } from './app/shell';
 import { preparePageStore } from './shared/storage/page-store';
 

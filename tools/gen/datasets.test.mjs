@@ -4,6 +4,7 @@ import { readFileSync, existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { FORM_CODES } from './tables/form-codes.mjs';
+import { subDexLabel } from '../../pages/src/shared/rules/versions.ts';
 import { PACKAGE_DIR } from '../images/sprites.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -87,6 +88,79 @@ describe('regional dexes', () => {
       const d = current.find((x) => x.key === key);
       expect(d.entries.find((e) => e.pokemon_id === id)?.dex_no).toBe(no);
     });
+});
+
+describe('one naming', () => {
+  it('names every dex as the card rules label it', () => {
+    for (const file of ['pokedex/regional_pokedex_52poke.json', 'pokedex/regional_pokedex_legacy.json']) {
+      for (const d of read(file).pokedexes) expect([d.key, d.name]).toEqual([d.key, d.key === 'national' ? '全国图鉴' : subDexLabel(d.key)]);
+    }
+  });
+
+  it('gives every form a Chinese name', () => {
+    const forms = index.flatMap((s) => s.forms.filter((f) => !(f.is_default && f.name === s.name_en)).map((f) => [f.name, f.form_zh]));
+    expect(forms.filter(([, zh]) => !/[\u4e00-\u9fff！？A-Z]/.test(zh ?? ''))).toEqual([]);
+  });
+
+  it.each([
+    ['raichu-alola', '阿罗拉的样子'], ['meowth-galar', '伽勒尔的样子'], ['growlithe-hisui', '洗翠的样子'],
+    ['tauros-paldea-blaze-breed', '帕底亚的样子（火炽种）'], ['charizard-gmax', '超极巨化'], ['charizard-mega-x', '超级喷火龙Ｘ'],
+    ['raichu-mega-y', '超级雷丘Ｙ'], ['pikachu-original-cap', '初始帽子'], ['arceus-fire', '属性：火'],
+    ['genesect-douse', '水流卡带'], ['poltchageist-counterfeit', '冒牌货的样子'], ['ogerpon-cornerstone-mask', '础石面具'],
+    ['raticate-totem-alola', '霸主（阿罗拉的样子）'], ['alcremie-ruby-cream-berry-sweet', '奶香红钻·野莓糖饰'],
+  ])('form %s reads %s', (slug, zh) => {
+    expect(index.flatMap((s) => s.forms).find((f) => f.name === slug)?.form_zh).toBe(zh);
+  });
+});
+
+describe('machines, type chart and distributions', () => {
+  const tm = read('pokedex/tm_dex.json').versions;
+  const version = (key) => tm.find((v) => v.key === key);
+  it.each([
+    ['dp', 'HM01', 15], ['dp', 'HM08', 431], ['rb', 'HM05', 148], ['swsh', 'TR00', 14], ['swsh', 'TR99', 776],
+    ['bdsp', 'TM93', 15], ['bdsp', 'TM100', 431], ['sv', 'TM001', 36],
+  ])('%s %s teaches move %i', (key, code, moveId) => {
+    expect(version(key).tms.find((t) => t.code === code)?.moveId).toBe(moveId);
+  });
+
+  it('writes no hidden machine past HM08 and none in Brilliant Diamond/Shining Pearl, and marks the gapped list', () => {
+    const codes = tm.flatMap((v) => v.tms.map((t) => `${v.key}:${t.code}`));
+    expect(codes.filter((c) => /HM(\d+)$/.test(c) && Number(c.match(/HM(\d+)$/)[1]) > 8)).toEqual([]);
+    expect(version('bdsp').tms.some((t) => t.code.startsWith('HM'))).toBe(false);
+    expect(tm.filter((v) => v.incomplete).map((v) => v.key)).toEqual(['bdsp']);
+    const learnsets = read('pokedex/learnsets.json');
+    expect(learnsets.machines.dp['15']).toBe('HM01');
+    expect(learnsets.machines.bdsp['15']).toBe('TM93');
+  });
+
+  it('lists the machines TM, TR, HM, each by number', () => {
+    const order = { TM: 0, TR: 1, HM: 2 };
+    for (const v of tm) {
+      const keys = v.tms.map((t) => [order[t.code.slice(0, 2)], Number(t.code.slice(2))]);
+      expect(keys).toEqual([...keys].sort((a, b) => a[0] - b[0] || a[1] - b[1]));
+    }
+  });
+
+  it('has the current type chart', () => {
+    const { types, efficacy } = read('pokedex/type_chart.json');
+    expect(types).toHaveLength(18);
+    const factor = (a, d) => efficacy[a][d] ?? 1;
+    expect([factor('fire', 'grass'), factor('water', 'fire'), factor('normal', 'ghost'), factor('dragon', 'fairy'), factor('steel', 'fairy'), factor('ghost', 'steel')])
+      .toEqual([2, 2, 0, 0, 2, 1]);
+    expect(types.find((t) => t.key === 'electric').name_zh).toBe('电');
+  });
+
+  it('fills distributions only with what the simulator holds', () => {
+    const { events, generations } = read('pokedex/events_dex.json');
+    expect(events.length).toBeGreaterThan(1000);
+    expect(events.map((e) => e.id)).toEqual(events.map((_, i) => i + 1));
+    expect(generations.map((g) => g.gen)).toEqual([1, 2, 3, 4, 5, 6, 7, 8, 9]);
+    expect(events.every((e) => e.title === '' && e.date === '' && e.ot === '' && e.tid === '' && e.source_url === '')).toBe(true);
+    expect(new Set(events.map((e) => e.shiny))).toEqual(new Set(['是', '不定', '否']));
+    const koraidon = events.find((e) => e.pokemon_id === 1007 && e.shiny === '是');
+    expect(koraidon).toMatchObject({ gen: 9, level: 100, ball: '贵重球', nature: '固执', games: ['朱／紫'], custom_versions: ['sv'] });
+    expect(events.filter((e) => e.gen <= 7 && !e.versions_text.startsWith("Let's")).every((e) => e.games.length === 0)).toBe(true);
+  });
 });
 
 describe('tool and detail datasets', () => {

@@ -65,7 +65,11 @@ describe('species rules', () => {
 
 describe('moves and machines', () => {
   it.each([
-    ['tm01', 1, 9, 'TM001'], ['tm95', 95, 8, 'TM95'], ['tr05', 5, 8, 'TR05'], ['hm03', 3, 4, 'HM03'], ['tm00', 0, 8, 'TM00'],
+    ['tm01', 1, 9, 'TM001'], ['tm95', 95, 8, 'TM95'], ['tm00', 0, 8, 'TM00'],
+    // The source numbers hidden machines from 101 and records from 100.
+    ['hm03', 103, 4, 'HM03'], ['hm08', 108, 4, 'HM08'], ['tr05', 105, 8, 'TR05'], ['tr99', 199, 8, 'TR99'],
+    // Brilliant Diamond/Shining Pearl reuse the hidden-machine items for TM93–TM100.
+    ['hm01', 93, 8, 'TM93'], ['hm08', 100, 8, 'TM100'],
   ])('machine %s number %i in generation %i is %s', (item, n, gen, code) => expect(machineCode(item, n, gen)).toBe(code));
 
   it('takes the values in force before the earliest later change', () => {

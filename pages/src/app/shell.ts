@@ -34,6 +34,13 @@ function showIndexFailure(error: unknown): void {
     const message = document.createElement('p');
     message.className = 'view-error';
     message.textContent = INDEX_FAILED_PREFIX + (error instanceof Error ? error.message : String(error));
+    // Everything else waits for the index: reading it again is loading the page again.
+    const retry = document.createElement('button');
+    retry.type = 'button';
+    retry.className = 'dex-retry';
+    retry.textContent = '重新读取';
+    retry.addEventListener('click', () => window.location.reload());
+    message.append(document.createElement('br'), retry);
     body.replaceChildren(message);
   }
   const loadMore = document.getElementById('loadMore');

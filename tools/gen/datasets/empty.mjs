@@ -6,7 +6,6 @@
 export const EMPTY_SINCE = '1970-01-01T00:00:00Z';
 
 const SHAPES = [
-  ['pokedex/events_dex.json', { generations: [], events: [] }],
   ['pokedex/pokemon_model_images_52poke.json', { pokemon: {} }],
   ['collections/trainer_avatars_52poke.json', { trainers: [] }],
   ['collections/game_covers_52poke.json', { games: [] }],

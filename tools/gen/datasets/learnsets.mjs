@@ -47,7 +47,7 @@ export function slugAliases(identifier) {
   return out;
 }
 
-function loadLearnsets(file) {
+export function loadLearnsets(file) {
   const path = file === 'main' ? `${DATA}/learnsets.js` : `${DATA}/mods/${file}/learnsets.js`;
   return require(path).Learnsets;
 }
@@ -84,20 +84,28 @@ export function groupLearnset(entries, gen, moveIdOf) {
   return Object.keys(out).length ? out : null;
 }
 
+/** The simulator's species keys → PokéAPI pokemon ids (forms included, defaults by species key). */
+export function simulatorFormIds(ctx) {
+  return ctx.once('simulator-form-ids', () => {
+    const formId = new Map();
+    const defaultPokemonOfSpecies = new Map();
+    for (const p of ctx.table('pokemon')) {
+      const sid = ctx.int(p.species_id);
+      if (sid > 1025) continue;
+      for (const alias of slugAliases(p.identifier)) if (!formId.has(alias)) formId.set(alias, ctx.int(p.id));
+      if (p.is_default === '1') defaultPokemonOfSpecies.set(sid, ctx.int(p.id));
+    }
+    for (const s of ctx.table('pokemon_species')) {
+      const key = s.identifier.replace(/[^a-z0-9]/g, '');
+      if (!formId.has(key) && defaultPokemonOfSpecies.has(ctx.int(s.id))) formId.set(key, defaultPokemonOfSpecies.get(ctx.int(s.id)));
+    }
+    return formId;
+  });
+}
+
 export function learnsets(ctx, env) {
   const { idBySlug } = moveModel(ctx);
-  const formId = new Map();
-  const defaultPokemonOfSpecies = new Map();
-  for (const p of ctx.table('pokemon')) {
-    const sid = ctx.int(p.species_id);
-    if (sid > 1025) continue;
-    for (const alias of slugAliases(p.identifier)) if (!formId.has(alias)) formId.set(alias, ctx.int(p.id));
-    if (p.is_default === '1') defaultPokemonOfSpecies.set(sid, ctx.int(p.id));
-  }
-  for (const s of ctx.table('pokemon_species')) {
-    const key = s.identifier.replace(/[^a-z0-9]/g, '');
-    if (!formId.has(key) && defaultPokemonOfSpecies.has(ctx.int(s.id))) formId.set(key, defaultPokemonOfSpecies.get(ctx.int(s.id)));
-  }
+  const formId = simulatorFormIds(ctx);
   const dex = require(`${DATA}/pokedex.js`).Pokedex;
   const unknownMoves = new Set();
   const moveIdOf = (k) => {

@@ -76,10 +76,26 @@ export function moveOverrides(ctx) {
   return overrides;
 }
 
-/** TM code of a machine row: TM/TR/HM from the item, two digits, three from generation 9. */
+/**
+ * TM code of a machine row: TM/TR/HM from the item, two digits, three from generation 9.
+ * The source numbers hidden machines from 101 and technical records from 100 (HM01 is
+ * machine 101, TR00 machine 100); Brilliant Diamond/Shining Pearl reuse the hidden-machine
+ * items for their TM93–TM100, which keep their machine number.
+ */
 export function machineCode(itemIdentifier, number, gen) {
-  const prefix = (itemIdentifier.match(/^(tm|tr|hm)/)?.[1] ?? 'tm').toUpperCase();
-  return `${prefix}${String(number).padStart(gen >= 9 ? 3 : 2, '0')}`;
+  const kind = itemIdentifier.match(/^(tm|tr|hm)/)?.[1] ?? 'tm';
+  const two = (n) => String(n).padStart(2, '0');
+  if (kind === 'hm' && number <= 100) return `TM${two(number)}`;
+  if (kind === 'hm') return `HM${two(number - 100)}`;
+  if (kind === 'tr') return `TR${two(number >= 100 ? number - 100 : number)}`;
+  return `TM${String(number).padStart(gen >= 9 ? 3 : 2, '0')}`;
+}
+
+const CODE_ORDER = { TM: 0, TR: 1, HM: 2 };
+
+/** Machine codes in the order the pages list them: TM, TR, HM, then by number. */
+export function compareMachineCodes(a, b) {
+  return CODE_ORDER[a.slice(0, 2)] - CODE_ORDER[b.slice(0, 2)] || Number(a.slice(2)) - Number(b.slice(2));
 }
 
 export function machinesByGroup(ctx) {
@@ -97,7 +113,7 @@ export function machinesByGroup(ctx) {
       if (!out.has(key)) out.set(key, []);
       out.get(key).push({ code: machineCode(item?.identifier ?? 'tm', n, gen), n, moveId: int(r.move_id), vg, itemIdentifier: item?.identifier ?? '', cost: int(item?.cost) });
     }
-    for (const list of out.values()) list.sort((a, b) => a.code.localeCompare(b.code) || a.vg - b.vg);
+    for (const list of out.values()) list.sort((a, b) => compareMachineCodes(a.code, b.code) || a.vg - b.vg);
     return out;
   });
 }

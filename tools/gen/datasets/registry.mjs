@@ -13,6 +13,8 @@ import * as items from './items.mjs';
 import * as profiles from './profiles.mjs';
 import * as encounters from './encounters.mjs';
 import { tmDex } from './tm-dex.mjs';
+import { typeChart } from './type-chart.mjs';
+import { eventsDex } from './events.mjs';
 import { CAPTURE_GAMES, gameCaptureRates } from './capture-games.mjs';
 
 const len = (k) => (d) => (Array.isArray(d) ? d : d[k]).length;
@@ -45,6 +47,8 @@ export const DATASETS = [
   { path: 'pokedex/learnsets.json', build: learnsets, count: keys('pokemon') },
   { path: 'pokedex/move_descriptions.json', build: moves.moveDescriptions, count: keys('moves') },
   { path: 'pokedex/ability_descriptions.json', build: moves.abilityDescriptions, count: keys('abilities') },
+  { path: 'pokedex/type_chart.json', build: typeChart, count: len('types') },
+  { path: 'pokedex/events_dex.json', build: eventsDex, count: len('events') },
   ...empty.EMPTY_DATASETS,
   { path: 'CREDITS.md', build: credits, raw: true },
 ];

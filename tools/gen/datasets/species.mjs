@@ -3,6 +3,7 @@
 // species whose looks we list, each with the box sprites the package has for it.
 import { createRequire } from 'node:module';
 import { COSMETIC_FORMS, FORM_CODES } from '../tables/form-codes.mjs';
+import { BORROWED_FORM_NAMES, CORRECTED_FORM_NAMES, OWN_FORM_NAMES, RULE_FORM_NAMES, UNNAMED_FORM_ROWS, ruleFormName } from '../tables/form-names.mjs';
 import { TYPE_KEYS } from '../tables/games.mjs';
 import { pad3, pad4 } from '../../images/sprites.mjs';
 
@@ -100,7 +101,7 @@ export function buildSpecies(ctx, images) {
           pokemon_id: pid,
           name: p.identifier,
           is_default: p.is_default === '1',
-          form_zh: formZhName(ctx, formNames, defaultForm),
+          form_zh: formZhName(ctx, formNames, defaultForm, { slug, zh: name_zh }),
           types: typesOf(typesByPokemon.get(pid)),
           images: images.formImages(id, p.identifier, spriteCandidates(defaultForm?.identifier ?? p.identifier, p.identifier, slug, p.is_default === '1'), pid),
           weight_kg: int(p.weight) / 10,
@@ -111,7 +112,7 @@ export function buildSpecies(ctx, images) {
         if (!form.form_zh) delete form.form_zh;
         forms.push(form);
       }
-      addCosmeticForms(ctx, { id, slug, forms, formsByPokemon, formTypes, typesOf, typeKey, formNames, images });
+      addCosmeticForms(ctx, { id, slug, speciesZh: name_zh, forms, formsByPokemon, formTypes, typesOf, typeKey, formNames, images });
       const def = forms.find((f) => f.is_default) ?? forms[0];
       const defaultRow = rows.find((r) => r.is_default === '1') ?? rows[0];
       const gender_rate = int(s.gender_rate);
@@ -136,15 +137,65 @@ export function buildSpecies(ctx, images) {
   });
 }
 
-function formZhName(ctx, formNames, formRow) {
-  if (!formRow || !formRow.form_identifier) return '';
-  const id = ctx.int(formRow.id);
-  const names = formNames.get(id);
-  if (!names) return '';
-  return ctx.coverage.name('form names', `${formRow.identifier}`, names.get(12), names.get(9));
+/** The Chinese name of every PokéAPI form row that has one (simplified Chinese only), by slug. */
+function sourceFormNames(ctx, formNames) {
+  return ctx.once('form-names-by-slug', () => {
+    const out = new Map();
+    for (const row of ctx.table('pokemon_forms')) {
+      const zh = formNames.get(ctx.int(row.id))?.get(12);
+      if (zh) out.set(row.identifier, zh);
+    }
+    return out;
+  });
 }
 
-function addCosmeticForms(ctx, { id, slug, forms, formsByPokemon, formTypes, typesOf, formNames, images }) {
+function namesByIdentifier(ctx, table, namesTable, idKey) {
+  return ctx.once(`zh-by-identifier:${table}`, () => {
+    const names = ctx.names(namesTable, idKey);
+    return new Map(ctx.table(table).map((r) => [r.identifier, names.get(ctx.int(r.id))?.get(12) ?? '']));
+  });
+}
+
+/**
+ * A form's Chinese name: a corrected source name, the source's own, then the names our
+ * tables make from the form's words, a sibling, an item or ability, or our own wording
+ * (those are counted as ours in the report); English only when nothing applies.
+ */
+function formZhName(ctx, formNames, formRow, species) {
+  if (!formRow || !formRow.form_identifier) return '';
+  const slug = formRow.identifier;
+  if (UNNAMED_FORM_ROWS.includes(slug)) return '';
+  const section = 'form names';
+  const source = sourceFormNames(ctx, formNames);
+  if (CORRECTED_FORM_NAMES[slug]) return ctx.coverage.ours(section, slug, CORRECTED_FORM_NAMES[slug][0], `corrected: ${CORRECTED_FORM_NAMES[slug][1]}`);
+  if (source.has(slug)) return ctx.coverage.name(section, slug, source.get(slug), null);
+  const named = (s) => CORRECTED_FORM_NAMES[s]?.[0] ?? source.get(s) ?? RULE_FORM_NAMES[s] ?? OWN_FORM_NAMES[s] ?? '';
+  if (RULE_FORM_NAMES[slug]) return ctx.coverage.ours(section, slug, RULE_FORM_NAMES[slug], 'the card rules\' default style');
+  const items = namesByIdentifier(ctx, 'items', 'item_names', 'item_id');
+  const types = namesByIdentifier(ctx, 'types', 'type_names', 'type_id');
+  const byRule = ruleFormName(slug, species.slug, {
+    speciesZh: species.zh,
+    formZh: named,
+    itemZh: (identifier) => items.get(identifier) ?? '',
+    typeZh: (identifier) => types.get(identifier) ?? '',
+  });
+  if (byRule) return ctx.coverage.ours(section, slug, byRule, 'form words');
+  const borrowed = BORROWED_FORM_NAMES[slug];
+  if (borrowed) {
+    const abilities = namesByIdentifier(ctx, 'abilities', 'ability_names', 'ability_id');
+    let zh = '';
+    if (borrowed.form) zh = named(borrowed.form);
+    else if (borrowed.item) zh = items.get(borrowed.item) ?? '';
+    else if (borrowed.ability) zh = abilities.get(borrowed.ability) ?? '';
+    else if (borrowed.pattern) zh = named(borrowed.pattern[0]).replace(borrowed.pattern[1], borrowed.pattern[2]);
+    const from = borrowed.form ?? borrowed.item ?? borrowed.ability ?? borrowed.pattern?.[0];
+    if (zh) return ctx.coverage.ours(section, slug, zh, `from ${from}`);
+  }
+  if (OWN_FORM_NAMES[slug]) return ctx.coverage.ours(section, slug, OWN_FORM_NAMES[slug], 'ours');
+  return ctx.coverage.name(section, slug, null, formNames.get(ctx.int(formRow.id))?.get(9));
+}
+
+function addCosmeticForms(ctx, { id, slug, speciesZh, forms, formsByPokemon, formTypes, typesOf, formNames, images }) {
   const cosmetic = COSMETIC_FORMS[slug];
   if (!cosmetic) return;
   const def = forms.find((f) => f.is_default);
@@ -164,7 +215,7 @@ function addCosmeticForms(ctx, { id, slug, forms, formsByPokemon, formTypes, typ
       pokemon_id: id,
       name: row.identifier,
       is_default: false,
-      form_zh: formZhName(ctx, formNames, row),
+      form_zh: formZhName(ctx, formNames, row, { slug, zh: speciesZh }),
       home_variant: code,
       types: ownTypes ? typesOf(ownTypes) : def.types,
       images: images.formImages(id, row.identifier, spriteCandidates(row.identifier, row.identifier, slug, false), null),

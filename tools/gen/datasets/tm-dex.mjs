@@ -11,6 +11,22 @@ export const MACHINE_GROUPS = {
 };
 const DEFAULT_GROUPS = { groups: ['技能机 TM', '秘传学习器 HM'], of: (m) => (m.code.startsWith('HM') ? 1 : 0) };
 
+/** Whether the numbers of one kind of machine (TM, TR, HM) skip any from their first to their last. */
+export function hasGaps(codes) {
+  const byKind = new Map();
+  for (const code of codes) {
+    const kind = code.slice(0, 2);
+    if (!byKind.has(kind)) byKind.set(kind, []);
+    byKind.get(kind).push(Number(code.slice(2)));
+  }
+  for (const [kind, numbers] of byKind) {
+    const first = kind === 'TR' || numbers.includes(0) ? 0 : 1;
+    const set = new Set(numbers);
+    for (let n = first; n <= Math.max(...numbers); n++) if (!set.has(n)) return true;
+  }
+  return false;
+}
+
 export function tmDex(ctx, env) {
   const machines = machinesByGroup(ctx);
   const versions = [];
@@ -27,7 +43,12 @@ export function tmDex(ctx, env) {
     }
     const used = new Set(tms.map((t) => t.group));
     const groups = layout.groups.filter((_, i) => used.has(i) || i === 0);
-    versions.push({ key: g.key, label: g.label, gen: g.gen, groups, tms });
+    // Group indexes point into the written list, which leaves out unused groups.
+    const index = layout.groups.map((name) => groups.indexOf(name));
+    for (const t of tms) t.group = Math.max(0, index[t.group]);
+    const incomplete = hasGaps(tms.map((t) => t.code));
+    if (incomplete) env.report.note(`tm_dex: ${g.key} lists ${tms.length} machines with gaps in their numbers (the source lacks the rest); marked \`incomplete\``);
+    versions.push({ key: g.key, label: g.label, gen: g.gen, groups, incomplete, tms });
   }
   env.report.note('tm_dex: where each machine is found and its prices have no source; `acquire` is empty');
   return { ...env.meta('pokeapi'), count: versions.length, versions };

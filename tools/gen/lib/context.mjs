@@ -18,6 +18,15 @@ export class Coverage {
     s.fallbacks.push(`${label}${en ? ` → ${en}` : ' (no English either)'}`);
     return en ?? '';
   }
+  /** Records a Chinese name that comes from our own tables rather than a source; returns it. */
+  ours(sectionName, label, zh, how) {
+    const s = this.section(sectionName);
+    s.total++;
+    s.zh++;
+    const line = `${label} → ${zh}${how ? ` (${how})` : ''}`;
+    if (!(s.ours ??= []).includes(line)) s.ours.push(line);
+    return zh;
+  }
 }
 
 /** Map id → Map(language id → name) for a PokéAPI *_names table. */

@@ -22,12 +22,22 @@ export function renderReport(result, { startupBatch, brief = false }) {
   for (const [name, s] of sections) {
     lines.push(`| ${name} | ${s.total} | ${s.zh} | ${s.total ? ((100 * s.zh) / s.total).toFixed(1) : '100.0'} % |`);
   }
+  const english = sections.filter(([, s]) => s.fallbacks.length);
+  lines.push('', '### What stays English', '');
+  lines.push(english.length
+    ? `Names no source gives in simplified Chinese and our tables do not fill keep their English name (each listed below): ${english.map(([name, s]) => `${name} ${s.fallbacks.length}`).join(', ')}.`
+    : 'Nothing: every name has a Chinese form.');
   if (!brief) {
     for (const [name, s] of sections) {
       if (!s.fallbacks.length && !s.notes?.length) continue;
       lines.push('', `### ${name}: fell back to English (${s.fallbacks.length})`, '');
       for (const f of s.fallbacks) lines.push(`- ${f}`);
       for (const n of s.notes ?? []) lines.push(`- note: ${n}`);
+    }
+    for (const [name, s] of sections) {
+      if (!s.ours?.length) continue;
+      lines.push('', `### ${name}: named by our tables, not by a source (${s.ours.length})`, '');
+      for (const f of s.ours) lines.push(`- ${f}`);
     }
     lines.push('', '## Species or forms without a sprite (image path left empty)', '');
     lines.push(result.images.missing.length ? `${result.images.missing.length}: ${result.images.missing.join(', ')}` : 'none');

@@ -69,6 +69,9 @@ export function versionGroupKeyOf(pokeapiVersionGroupId) {
 /**
  * Regional dexes: our key, Chinese name, PokéAPI pokedex identifier. The current list
  * takes each region's latest main-series dex; the legacy list the first-release ones.
+ * The names are the sub-dex labels of the card rules (pages/src/shared/rules/versions.ts),
+ * so a dex reads the same in the datasets, the rules and every view; a legacy dex carries
+ * its region's name, its key tells the releases apart.
  */
 export const CURRENT_DEXES = [
   ['national', '全国图鉴', 'national'],
@@ -77,25 +80,25 @@ export const CURRENT_DEXES = [
   ['hoenn', '丰缘图鉴', 'updated-hoenn'],
   ['sinnoh', '神奥图鉴', 'original-sinnoh'],
   ['unova', '合众图鉴', 'updated-unova'],
-  ['kalos_central', '卡洛斯中央图鉴', 'kalos-central'],
-  ['kalos_coastal', '卡洛斯海岸图鉴', 'kalos-coastal'],
-  ['kalos_mountain', '卡洛斯山岳图鉴', 'kalos-mountain'],
+  ['kalos_central', '中央图鉴', 'kalos-central'],
+  ['kalos_coastal', '海岸图鉴', 'kalos-coastal'],
+  ['kalos_mountain', '山岳图鉴', 'kalos-mountain'],
   ['alola', '阿罗拉图鉴', 'updated-alola'],
   ['galar', '伽勒尔图鉴', 'galar'],
   ['isle_of_armor', '铠岛图鉴', 'isle-of-armor'],
-  ['crown_tundra', '冠之雪原图鉴', 'crown-tundra'],
+  ['crown_tundra', '雪原图鉴', 'crown-tundra'],
   ['hisui', '洗翠图鉴', 'hisui'],
   ['paldea', '帕底亚图鉴', 'paldea'],
-  ['kitakami', '北上图鉴', 'kitakami'],
-  ['blueberry', '蓝莓图鉴', 'blueberry'],
+  ['kitakami', '北上乡图鉴', 'kitakami'],
+  ['blueberry', '蓝盘图鉴', 'blueberry'],
   ['lumiose', '密阿雷图鉴', 'lumiose-city'],
 ];
 
 export const LEGACY_DEXES = [
-  ['johto_gsc', '城都图鉴（金／银／水晶）', 'original-johto'],
-  ['hoenn_rse', '丰缘图鉴（红宝石／蓝宝石／绿宝石）', 'hoenn'],
-  ['unova_bw', '合众图鉴（黑／白）', 'original-unova'],
-  ['alola_sm', '阿罗拉图鉴（太阳／月亮）', 'original-alola'],
+  ['johto_gsc', '城都图鉴', 'original-johto'],
+  ['hoenn_rse', '丰缘图鉴', 'hoenn'],
+  ['unova_bw', '合众图鉴', 'original-unova'],
+  ['alola_sm', '阿罗拉图鉴', 'original-alola'],
 ];
 
 /** English type key → Chinese name, for the types that species can have. */

@@ -5,6 +5,7 @@ export const RIBBON_ZH = {
   'sinnoh-champion-ribbon': '神奥冠军奖章',
   'kalos-champion-ribbon': '卡洛斯冠军奖章',
   'alola-champion-ribbon': '阿罗拉冠军奖章',
+  'hoenn-champion-ribbon': '丰缘冠军奖章',
   'galar-champion-ribbon': '伽勒尔冠军奖章',
   'paldea-champion-ribbon': '帕底亚冠军奖章',
   'hisui-ribbon': '洗翠奖章',

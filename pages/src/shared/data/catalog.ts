@@ -35,6 +35,7 @@ export const EXTRA_DATASETS = Object.freeze({
   learnsets: 'pokedex/learnsets.json',
   moveDescriptions: 'pokedex/move_descriptions.json',
   abilityDescriptions: 'pokedex/ability_descriptions.json',
+  typeChart: 'pokedex/type_chart.json',
   trainerSilhouettes: 'collections/trainer_silhouette_index.json',
   latestNews: 'news/latest-news.json',
   captureRates: 'pokedex/capture_rates.json',

@@ -249,6 +249,35 @@ export const EMPTY_STARTUP_DATASETS: Readonly<StartupDatasets> = Object.freeze({
   gameCovers: { games: [] },
 });
 
+/**
+ * The lookups with the balls, ribbons or marks replaced, for a start-up dataset read
+ * again after it failed (the collection views retry it); the other parts stay.
+ */
+export function withCollections(base: DataLookups, patch: Partial<Pick<StartupDatasets, 'balls' | 'ribbons' | 'marks'>>): DataLookups {
+  const next: DataLookups = { ...base };
+  if (patch.balls) {
+    const balls = arrayOf<BallRecord>(objectOf<{ balls?: unknown }>(patch.balls, {}).balls).map((ball, index) => ({ ...ball, id: index + 1 }));
+    const ballByName = new Map<string, Ball>();
+    for (const ball of balls) if (ball.display_name && !ballByName.has(ball.display_name)) ballByName.set(ball.display_name, ball);
+    for (const ball of balls) if (ball.name_zh && !ballByName.has(ball.name_zh)) ballByName.set(ball.name_zh, ball);
+    Object.assign(next, { balls, ballById: new Map(balls.map((b) => [b.id, b])), ballByKey: new Map(balls.map((b) => [b.key, b])), ballByName });
+  }
+  if (patch.ribbons || patch.marks) {
+    const ribbonList = patch.ribbons ? arrayOf<RibbonRecord>(objectOf<{ ribbons?: unknown }>(patch.ribbons, {}).ribbons) : null;
+    const markList = patch.marks ? arrayOf<RibbonRecord>(objectOf<{ marks?: unknown }>(patch.marks, {}).marks) : null;
+    const baseRibbons = base.ribbons.filter((r) => r.markFileNumber === undefined).map(({ id: _id, ...rest }) => rest as RibbonRecord);
+    const baseMarks = [...base.marks, ...base.ribbons.filter((r) => r.markFileNumber !== undefined).map((r) => ({ ...r, fileNumber: r.markFileNumber! }))]
+      .sort((a, b) => (a as Mark).fileNumber - (b as Mark).fileNumber)
+      .map(({ id: _id, fileNumber: _n, markFileNumber: _m, ...rest }) => rest as RibbonRecord);
+    const { ribbons, marks } = splitMarks(ribbonList ?? baseRibbons, markList ?? baseMarks);
+    Object.assign(next, {
+      ribbons, ribbonById: new Map(ribbons.map((r) => [r.id, r])), ribbonByName: byName(ribbons),
+      marks, markById: new Map(marks.map((m) => [m.id, m])), markByFileNumber: new Map(marks.map((m) => [m.fileNumber, m])), markByName: byName(marks),
+    });
+  }
+  return next;
+}
+
 let current: DataLookups = buildLookups(EMPTY_STARTUP_DATASETS);
 let loaded = false;
 

@@ -405,7 +405,7 @@ export function indexImageOf(species: SpeciesRecord, form: FormRecord | undefine
   return images.default || images.shiny || images.sprite || '';
 }
 
-/** A form's display name: its Chinese name, else 默认 for the first form, else its slug suffix. */
+/** A form's display name: its Chinese name (`form_zh` of the species index), else 默认 for the first form, else its slug suffix. */
 export function formDisplayName(species: SpeciesRecord, formIndex: number): string {
   const form = species.forms?.[formIndex];
   if (!form) return '默认';

@@ -15,10 +15,10 @@ export interface FormRecord {
   is_default?: boolean;
   images?: ImageSet;
   home_variant?: string;
-  /** Chinese display name of the form when the loader knows one. */
-  name_zh?: string;
-  /** The form's Chinese name as the Pokédex index carries it. */
+  /** Chinese name of the form, as the species index gives it. */
   form_zh?: string;
+  /** Chinese display name of the form when the loader knows one (older data). */
+  name_zh?: string;
 }
 
 export interface SpeciesRecord {
