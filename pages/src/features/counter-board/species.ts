@@ -30,7 +30,7 @@ export function speciesFormCount(id: number | null): number {
 export function speciesFormName(id: number | null, formIndex: number): string {
   if (!id || !formIndex) return '';
   const form = getDataLookups().speciesById.get(id)?.forms?.[formIndex];
-  return (form?.name_zh as string | undefined) ?? form?.name ?? '';
+  return (form?.form_zh as string | undefined) ?? (form?.name_zh as string | undefined) ?? form?.name ?? '';
 }
 
 /** The card's picture address (already made safe), '' when there is none. */

@@ -5,7 +5,7 @@ import { GAME_ID_STORAGE_KEY, configureStorage, setStorageScope } from '../../sh
 import { setCardData } from './card-data';
 import { DATA, ballKeyOf } from './fixtures/datasets';
 import {
-  applyDistribution, batchGenders, batchHint, buildBatchRecords, clearDistribution, genderChoice, missingForIncompleteSave,
+  applyDistribution, batchGenders, batchHint, buildBatchRecords, clearDistribution, eventIsShiny, eventShinyKind, genderChoice, missingForIncompleteSave,
   newEditorState, setGame, setSpecies, setSubDex, shinyChoice, validateEditor, ribbonsEnabled, sizeMarkChoice, recompute,
 } from './editor-model';
 import { createCardsFromCounterHunt } from './counter-hunt';
@@ -115,6 +115,17 @@ describe('distributions', () => {
     state.draft.obtainedDate = '2024-03-01'; // the user changed the date afterwards
     clearDistribution(state);
     expect(state.draft).toMatchObject({ eventId: '', gender: '雄', obtainedDate: '2024-03-01', note: '' });
+  });
+});
+
+describe('a distribution\'s colour', () => {
+  it.each([
+    ['是', 'shiny'], ['true', 'shiny'], [true, 'shiny'],
+    ['否', 'normal'], ['', 'normal'], [undefined, 'normal'], [false, 'normal'],
+    ['不定', 'either'], ['可能', 'either'],
+  ])('%s reads as %s', (shiny, kind) => {
+    expect(eventShinyKind({ id: 1, pokemon_id: 25, shiny } as never)).toBe(kind);
+    expect(eventIsShiny({ id: 1, pokemon_id: 25, shiny } as never)).toBe(kind === 'shiny');
   });
 });
 

@@ -206,11 +206,21 @@ function eventGender(event: EventRecord | null): string {
   return '';
 }
 
-export function eventIsShiny(event: EventRecord): boolean {
+const NOT_SHINY = ['否', '无', 'false', '0', '普通', 'no'];
+const MAYBE_SHINY = ['不定', '可能', '随机', 'maybe'];
+
+/** A distribution's colour: always shiny, never, or either (the player's draw). */
+export function eventShinyKind(event: EventRecord): 'shiny' | 'normal' | 'either' {
   const v = event.shiny;
-  if (typeof v === 'boolean') return v;
-  const text = (v ?? '').trim();
-  return !!text && !['否', '无', 'false', '0', '普通', 'no'].includes(text.toLowerCase());
+  if (typeof v === 'boolean') return v ? 'shiny' : 'normal';
+  const text = (v ?? '').trim().toLowerCase();
+  if (!text || NOT_SHINY.includes(text)) return 'normal';
+  return MAYBE_SHINY.includes(text) ? 'either' : 'shiny';
+}
+
+/** True only for a distribution that is always shiny. */
+export function eventIsShiny(event: EventRecord): boolean {
+  return eventShinyKind(event) === 'shiny';
 }
 
 export interface GenderChoice {
@@ -234,7 +244,8 @@ export interface ShinyChoice {
 
 export function shinyChoice(state: EditorState): ShinyChoice {
   const event = chosenEvent(state);
-  if (event) return { fixed: eventIsShiny(event) ? 'shiny' : 'normal', isLock: false };
+  const kind = event ? eventShinyKind(event) : null;
+  if (kind === 'shiny' || kind === 'normal') return { fixed: kind, isLock: false };
   const linked = linkedFixedValues(state.draft.regionalPokedex, state.draft.pokemonId).shiny;
   if (linked === 'normal') return { fixed: 'normal', isLock: false };
   if (state.draft.pokemonId && isShinyLocked(versionKeyOf(state), state.draft.regionalPokedex, state.draft.pokemonId)) return { fixed: 'normal', isLock: true };
@@ -456,7 +467,8 @@ export function eventCandidates(state: EditorState, query = ''): EventRecord[] {
 
 export function eventOptionLabel(event: EventRecord, withGames: boolean): string {
   const date = event.date ? event.date.slice(0, 10).replace(/-/g, '.') : '日期不详';
-  return `${date}  ${event.title ?? ''}${eventIsShiny(event) ? ' ★异色' : ''}${withGames && event.games?.length ? `［${event.games.join('、')}］` : ''}`;
+  const colour = { shiny: ' ★异色', either: ' ☆可能异色', normal: '' }[eventShinyKind(event)];
+  return `${date}  ${event.title ?? ''}${colour}${withGames && event.games?.length ? `［${event.games.join('、')}］` : ''}`;
 }
 
 function firstLineOt(ot: string): string {
@@ -501,7 +513,9 @@ export function applyDistribution(state: EditorState, eventId: string): void {
     }
   }
   d.eventId = String(event.id);
-  setByEvent(state, 'shiny', eventIsShiny(event) ? 'shiny' : 'normal');
+  const shiny = eventShinyKind(event);
+  // A distribution that may or may not be shiny leaves the colour to the player.
+  if (shiny !== 'either') setByEvent(state, 'shiny', shiny);
   const gender = eventGender(event);
   if (gender) setByEvent(state, 'gender', gender);
   const ball = event.ball ? ballOfName(event.ball) : null;
