@@ -225,6 +225,42 @@ describe('backups', () => {
   });
 });
 
+describe('the data health check', () => {
+  let app;
+  let uid;
+  const cardsKey = () => `local-pokedex-custom-items:${uid}`;
+  before(async () => {
+    app = await launch(makeHome(), { binary: BINARY });
+    await logIn(app);
+    uid = await currentUid(app);
+    const card = (id, updatedAt, note) => ({ id, pokemonId: 25, nameZh: '皮卡丘', work: '朱', shiny: 'shiny', gender: '♂', updatedAt, note });
+    await storeSet(app, { [cardsKey()]: JSON.stringify([card('twin', '2025-02-01T00:00:00.000Z', '旧'), card('twin', '2025-03-01T00:00:00.000Z', '新'), card('solo', '', '')]) });
+    await reloadPage(app);
+    await logIn(app);
+  });
+  after(async () => {
+    await app?.stop();
+    if (app) await removeHome(app.home);
+  });
+
+  it('finds the shared id, keeps the later card when fixed, and checks again', async () => {
+    await openDataPage(app);
+    await click(app, '[data-health-run]');
+    await waitFor('the result', () => js(app, `return !!document.querySelector('[data-health-issue="edit-dup-id"]')`));
+    await shot(app, 'backup-health-check');
+    assert.match(await js(app, `return document.querySelector('[data-health-summary]').textContent`), /^检查了 3 张编辑卡、\d+ 条计数存档、0 项目标与图鉴墙记录，发现 \d+ 个问题/);
+    await click(app, '[data-health-issue="edit-dup-id"] [data-health-apply]');
+    await answerConfirm(app, '移到回收站');
+    await waitToast(app, '已修复');
+    await waitFor('the check to run again', () => js(app, `return !document.querySelector('[data-health-issue="edit-dup-id"]') && !!document.querySelector('[data-health-summary]')`));
+    const cards = JSON.parse(await storeGet(app, cardsKey()));
+    assert.deepEqual(cards.map((c) => [c.id, c.note]), [['twin', '新'], ['solo', '']]);
+    const bin = JSON.parse(await storeGet(app, `local-pokedex-custom-trash-v1:${uid}`));
+    assert.deepEqual(bin.map((e) => e.item.note), ['旧']);
+    await closeSettings(app);
+  });
+});
+
 describe('导入账号 on the login screen', () => {
   let app;
   before(async () => {

@@ -11,7 +11,9 @@ export const CONFIRM_STORE_FAILED = '待确认存档尚未正确载入，不能�
 export const CONFIRM_FAILED = '确认失败，存档仍保持只读';
 export const IMPORT_CONFIRMED_NOTICE = '导入存档已确认，可继续编辑；联网后会核对云存档';
 
-export type ActionResult = { ok: true } | { ok: false; error: string };
+export type ActionResult = { ok: true; warning?: string } | { ok: false; error: string };
+
+export const PROFILES_DISK_COPY_FAILED = '存档已载入，但账号资料的磁盘副本没能更新，请稍后在设置里重新选择核对';
 
 function belongsTo(review: ReviewRecord, profiles: ProfilePort): string | null {
   const current = profiles.current();
@@ -36,9 +38,9 @@ export async function chooseReviewSide(side: ReviewSide, profiles: ProfilePort):
     saveReview({ ...review, selected: null });
     const applied = loadReviewSide(review, side, localUid, profiles);
     if (!applied.ok) return { ok: false, error: applied.error };
-    if (review.kind === 'import' && !(await profiles.writeToDisk())) console.warn('[review] 账号资料的磁盘副本未能更新');
+    const onDisk = review.kind !== 'import' || (await profiles.writeToDisk());
     saveReview({ ...review, selected: side });
-    return { ok: true };
+    return onDisk ? { ok: true } : { ok: true, warning: PROFILES_DISK_COPY_FAILED };
   } catch (error) {
     console.warn('[review] 载入存档失败', error);
     return { ok: false, error: LOAD_SIDE_FAILED };

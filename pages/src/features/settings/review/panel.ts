@@ -39,6 +39,7 @@ async function loadSide(side: ReviewSide, deps: ReviewPanelDeps): Promise<void> 
     showToast(result.error || LOAD_SIDE_FAILED, 'danger', { durationMs: 8000 });
     return;
   }
+  if (result.warning) rememberNotice(result.warning, 'danger');
   await reloadAfter(deps);
 }
 
