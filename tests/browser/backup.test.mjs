@@ -213,6 +213,22 @@ describe('backups', () => {
     await closeSettings(app);
   });
 
+  it('keeps the page read-only with the failure bar when a pending review cannot be read', async () => {
+    await storeSet(app, { [`carvelle-review-pending:${uid}`]: '1' });
+    await reloadPage(app);
+    await logIn(app);
+    assert.equal(await js(app, `return document.querySelector('[data-review-bar] .review-bar-text')?.textContent`), '待确认记录读取失败 · 当前只读，请先导出本机备份');
+    await openDataPage(app, 'appearance');
+    await click(app, '[data-settings-panel="appearance"] .theme-swatch:not(.active)');
+    await waitToast(app, READ_ONLY);
+    assert.equal(await storeGet(app, THEME), 'mint');
+    await closeSettings(app);
+    await storeSet(app, { [`carvelle-review-pending:${uid}`]: null });
+    await reloadPage(app);
+    await logIn(app);
+    assert.equal(await js(app, `return !!document.querySelector('[data-review-bar]')`), false);
+  });
+
   it('refuses a file of 20 MiB and one byte before reading it, and the store stays as it was', async () => {
     const file = join(app.home.home, 'huge.json');
     writeFileSync(file, Buffer.alloc(20 * 1024 * 1024 + 1, 0x20));
@@ -302,6 +318,12 @@ describe('导入账号 on the login screen', () => {
 
     await logIn(app, { username: 'red2024', password: 'charizard6' });
     assert.equal(await js(app, `return document.querySelector('[data-review-bar] .review-bar-text')?.textContent`), '存档待确认 · 当前只读');
+    // The review outlives the process.
+    const home = app.home;
+    await app.stop();
+    app = await launch(home, { binary: BINARY });
+    await logIn(app, { username: 'red2024', password: 'charizard6' });
+    await waitFor('the bar after a restart', () => js(app, `return document.querySelector('[data-review-bar] .review-bar-text')?.textContent === '存档待确认 · 当前只读'`));
     await logOut();
     await logIn(app);
     assert.equal(await js(app, `return !!document.querySelector('[data-review-bar]')`), false, 'the other profile has no review');

@@ -17,7 +17,7 @@ import {
 } from './import-flow';
 import { chooseReviewSide, confirmImportReview } from './review-actions';
 import type { ProfilePort } from './review-side';
-import { exportBackup } from './export-flow';
+import { exportBackup, exportRecoveryCopy } from './export-flow';
 import type { SavedFile } from './save-file';
 
 const HASH = { iterations: 1 };
@@ -215,5 +215,23 @@ describe('export', () => {
     expect(written).not.toContain('passwordHash');
     expect(readGlobal(BACKUP_LAST_STORAGE_KEY)).toBe(sets ? '1700000000000' : null);
     expect(toasts).toEqual(toast ? [toast] : []);
+  });
+});
+
+describe('exporting a pre-import copy', () => {
+  it.each<[SavedFile['outcome'], string]>([
+    ['saved', '已导出导入前存档'],
+    ['downloaded', '已发起下载，请确认导入前存档已保存'],
+    ['failed', '恢复副本保存失败，请换个位置重试'],
+  ])('a %s file says "%s"', async (outcome, toast) => {
+    const toasts: string[] = [];
+    const saved: [string, string, string][] = [];
+    const copy = { id: '654321:1', uid: '654321', exportedAt: '2026-01-31T08:09:00.000Z', entries: { [CARDS]: '[]', 'local-pokedex-auth-v1': 'ok' } };
+    await exportRecoveryCopy(copy, { save: async (n, d, t) => { saved.push([n, d, t]); return { outcome }; }, toast: (m) => toasts.push(m) });
+    expect(toasts).toEqual([toast]);
+    const [name, description, text] = saved[0];
+    expect(name).toMatch(/^卡维尔-导入前-2026-01-3[01]\.json$/);
+    expect(description).toBe('卡维尔导入前备份（JSON）');
+    expect(JSON.parse(text)).toEqual({ app: 'carvelle', version: 1, exportedAt: copy.exportedAt, entries: { [CARDS]: '[]' } });
   });
 });
