@@ -6,7 +6,7 @@
 import { registerStartupTask } from '../../app/startup';
 import { openSettingsModal, registerSettingsPanel } from '../../app/settings/settings-modal';
 import {
-  BACKUP_LAST_STORAGE_KEY, BACKUP_REMINDED_STORAGE_KEY, BACKUP_REMIND_STORAGE_KEY, FIRST_RUN_STORAGE_KEY, pageStore,
+  BACKUP_LAST_STORAGE_KEY, BACKUP_REMINDED_STORAGE_KEY, BACKUP_REMIND_STORAGE_KEY, FIRST_RUN_STORAGE_KEY, pageStoreKeys,
   readGlobal, writeGlobal,
 } from '../../shared/storage';
 import { flushPageStore } from '../../shared/storage/page-store';
@@ -128,7 +128,10 @@ function refreshBar(): void {
 }
 
 if (typeof window !== 'undefined') {
-  window.addEventListener(REVIEW_WRITE_BLOCKED_EVENT, () => showToast(REVIEW_READ_ONLY_TEXT, 'danger'));
+  // Start-up's own upkeep (a store writing back what it normalised) is refused quietly: the bar already says why.
+  window.addEventListener(REVIEW_WRITE_BLOCKED_EVENT, () => {
+    if (document.documentElement.dataset.shellReady === 'true') showToast(REVIEW_READ_ONLY_TEXT, 'danger');
+  });
   window.addEventListener(REVIEW_STATE_EVENT, () => {
     if (document.documentElement.dataset.shellReady === 'true') refreshBar();
   });
@@ -145,15 +148,11 @@ registerStartupTask('review-restore', () => {
 // ---- the reminder ----------------------------------------------------------------------
 
 function userHasData(): boolean {
-  const storage = pageStore();
-  if (!storage) return false;
-  for (let i = 0; i < storage.length; i += 1) {
-    const key = storage.key(i);
-    if (key === null || !REMINDER_DATA_PREFIXES.some((prefix) => key.startsWith(prefix))) continue;
-    const text = storage.getItem(key);
-    if (text !== null && holdsData(text)) return true;
-  }
-  return false;
+  return pageStoreKeys().some((key) => {
+    if (!REMINDER_DATA_PREFIXES.some((prefix) => key.startsWith(prefix))) return false;
+    const text = readGlobal(key);
+    return text !== null && holdsData(text);
+  });
 }
 
 function runReminder(): void {

@@ -1,7 +1,7 @@
 // The trainer profiles as the backup and review flows see them.
 import { hasHost } from '../../shared/host';
 import { profileStore } from '../trainer-profile/index';
-import { newUid, serialiseProfileList, withNewPassword, type TrainerProfile } from '../trainer-profile/profile-rules';
+import { newUid, withNewPassword, type TrainerProfile } from '../trainer-profile/profile-rules';
 import { loggedInProfile } from '../trainer-profile/session';
 import type { ReviewAccount } from '../../shared/review';
 import { USERS_STORAGE_KEY, readGlobal } from '../../shared/storage';
@@ -33,9 +33,4 @@ export function currentReviewAccount(): ReviewAccount | null {
     : null;
   cached = { users, user, flag, account };
   return account;
-}
-
-/** The list as text, for callers that write it beside other keys. */
-export function profilesText(list: readonly TrainerProfile[]): string {
-  return serialiseProfileList(list);
 }

@@ -62,7 +62,8 @@ export function accountEntries(backup: ParsedBackup, account: BackupAccount, acc
   return out;
 }
 
-function countOf(text: string | undefined, kind: 'list' | 'object'): number {
+/** The length of a stored list or the members of a stored object; 0 for anything else. */
+export function countOf(text: string | undefined, kind: 'list' | 'object'): number {
   if (text === undefined) return 0;
   try {
     const value: unknown = JSON.parse(text);

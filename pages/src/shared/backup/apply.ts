@@ -1,7 +1,7 @@
 // Loading a backup's entries into one profile's data: every key of that uid
 // is replaced as one change; when a write fails, every touched key gets its
 // old text back and the result is checked against what was there. DOM-free.
-import { USERS_STORAGE_KEY, pageStore, writeAllOrNothing, StorageWriteError, type StorageEntry } from '../storage';
+import { USERS_STORAGE_KEY, pageStore, pageStoreKeys, writeAllOrNothing, StorageWriteError, type StorageEntry } from '../storage';
 import { isBackupKey, isUnscopedPerUserKey, perUserParts } from './keys';
 
 export const APPLY_FAILED_RESTORED = '写入失败，已核实恢复原来的数据。两份候选存档仍保留，请重新选择核对。';
@@ -18,22 +18,13 @@ export interface ApplyTarget {
 
 export type ApplyResult = { ok: true; written: string[] } | { ok: false; error: string; restored: boolean };
 
-function allKeys(storage: Storage): string[] {
-  const keys: string[] = [];
-  for (let i = 0; i < storage.length; i += 1) {
-    const key = storage.key(i);
-    if (key !== null) keys.push(key);
-  }
-  return keys;
-}
-
 /** The changes that bring the uid's data to `entries`: its other keys removed, the entries written. */
-export function plannedChanges(storage: Storage, entries: Readonly<Record<string, string>>, target: ApplyTarget): StorageEntry[] {
+export function plannedChanges(entries: Readonly<Record<string, string>>, target: ApplyTarget): StorageEntry[] {
   // The uid's keys, and with `replaceUnscoped` the unscoped ones (a side taken
   // before an import brings those back); entries of other uids stay out.
   const touched = (key: string): boolean => isBackupKey(key)
     && (perUserParts(key)?.uid === target.uid || (target.replaceUnscoped && isUnscopedPerUserKey(key)));
-  const replaced = allKeys(storage).filter(touched);
+  const replaced = pageStoreKeys().filter(touched);
   const incoming = Object.keys(entries).filter(touched).sort();
   const changes: StorageEntry[] = [];
   for (const key of replaced.sort()) if (!incoming.includes(key)) changes.push({ key, value: null });
@@ -46,7 +37,7 @@ export function plannedChanges(storage: Storage, entries: Readonly<Record<string
 export function applyBackup(entries: Readonly<Record<string, string>>, target: ApplyTarget): ApplyResult {
   const storage = pageStore();
   if (!storage) return { ok: false, error: APPLY_FAILED_RESTORED, restored: true };
-  const changes = plannedChanges(storage, entries, target);
+  const changes = plannedChanges(entries, target);
   const before = new Map(changes.map((change) => [change.key, storage.getItem(change.key)]));
   try {
     return { ok: true, written: writeAllOrNothing(changes, { skipUnchanged: true }) };

@@ -13,7 +13,7 @@ import {
   REVIEW_RECORD_KEY_PREFIX,
   REVIEW_RECOVERY_KEY_PREFIX,
   USERS_STORAGE_KEY,
-  pageStore,
+  pageStoreKeys,
   readGlobal,
   setWriteGuard,
   writeAllOrNothing,
@@ -238,14 +238,7 @@ export function hasPendingReview(uid: string): boolean {
 }
 
 function keysWithPrefix(prefix: string): string[] {
-  const storage = pageStore();
-  if (!storage) return [];
-  const keys: string[] = [];
-  for (let i = 0; i < storage.length; i += 1) {
-    const key = storage.key(i);
-    if (key !== null && key.startsWith(prefix)) keys.push(key);
-  }
-  return keys.sort();
+  return pageStoreKeys().filter((key) => key.startsWith(prefix)).sort();
 }
 
 /** Any account on this device has a pending review. */

@@ -423,6 +423,17 @@ function allKeys(storage: Storage): string[] {
   return keys;
 }
 
+/** Every key of the page store now (empty without one, or when it cannot be read). */
+export function pageStoreKeys(): string[] {
+  const storage = backend.storage;
+  if (!storage) return [];
+  try {
+    return allKeys(storage);
+  } catch {
+    return [];
+  }
+}
+
 /** Every exportable key in sorted order, as used by the mirror, the cloud and backups. */
 export function exportEnvelope(): ExportEnvelope {
   const entries: Record<string, string> = {};

@@ -3,6 +3,7 @@
 import { COUNTER_CARDS_STORAGE_KEY, CUSTOM_STORAGE_KEY, FAVORITE_STORAGE_KEY, GAME_ID_STORAGE_KEY, HUNT_LOG_STORAGE_KEY,
   OWNED_GAMES_STORAGE_KEY } from '../../../shared/storage/keys';
 import { localMinute } from '../../../shared/backup/collect';
+import { countOf } from '../../../shared/backup/accounts';
 import type { ReviewRecord, ReviewSide } from '../../../shared/review';
 
 export const BAR_IMPORT = '存档待确认 · 当前只读';
@@ -20,21 +21,10 @@ export function barText(review: ReviewRecord | null, failed: boolean): string | 
   return review.kind === 'cloud' && review.selected === null ? BAR_CONFLICT : BAR_IMPORT;
 }
 
-function count(text: string | undefined, kind: 'list' | 'object'): number {
-  if (text === undefined) return 0;
-  try {
-    const value: unknown = JSON.parse(text);
-    if (kind === 'list') return Array.isArray(value) ? value.length : 0;
-    return value && typeof value === 'object' && !Array.isArray(value) ? Object.keys(value).length : 0;
-  } catch {
-    return 0;
-  }
-}
-
 /** "编辑卡 {n} · 计数卡 {n} · 存档项目 {n}" of one side, for the profile's uid. */
 export function sideSummary(entries: Readonly<Record<string, string>>, localUid: string): string {
-  const cards = count(entries[`${CUSTOM_STORAGE_KEY}:${localUid}`], 'list');
-  const counters = count(entries[`${COUNTER_CARDS_STORAGE_KEY}:${localUid}`], 'object');
+  const cards = countOf(entries[`${CUSTOM_STORAGE_KEY}:${localUid}`], 'list');
+  const counters = countOf(entries[`${COUNTER_CARDS_STORAGE_KEY}:${localUid}`], 'object');
   return `编辑卡 ${cards} · 计数卡 ${counters} · 存档项目 ${Object.keys(entries).length}`;
 }
 
