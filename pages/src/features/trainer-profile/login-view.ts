@@ -25,11 +25,20 @@ export interface CloudAuth {
   register?(form: { username: string; password: string; qqId: string; avatar: string; inviteCode: string }): Promise<{ ok: true; user: TrainerProfile } | { ok: false; error: string }>;
 }
 
+/** "导入账号": a profile with its data from a backup file, with the password typed on the login page. */
+export interface LoginImport {
+  /** Whether the link shows, given the device's profiles. */
+  visible(profiles: readonly TrainerProfile[]): boolean;
+  /** Imports the picked file; the page reloads when it is done. */
+  run(file: File, password: string): Promise<void>;
+}
+
 export interface LoginViewDeps {
   store: ProfileStore;
   auth: LocalAuth;
   silhouettes: () => Promise<SilhouetteIndex>;
   cloud: () => CloudAuth | null;
+  importAccount?: () => LoginImport | null;
   /** True in the small login window: the overlay leaves without fading. */
   inLoginWindow: () => boolean;
   exitApp: () => Promise<void>;
@@ -88,6 +97,7 @@ const OVERLAY_MARKUP = `
           <button type="submit" class="login-submit" data-login-submit>登录</button>
           <button type="button" class="login-link" data-login-forgot>忘记密码</button>
           <button type="button" class="login-link" data-login-import hidden>导入账号</button>
+          <input type="file" accept=".json,application/json" data-login-import-file hidden>
         </div>
       </form>
       <form id="registerForm" class="login-form register-form" autocomplete="off" novalidate hidden>
@@ -215,6 +225,7 @@ export class LoginView {
     q(this.overlay, '#goToRegister').hidden = mode === 'register';
     q(this.overlay, '#goToLogin').hidden = mode === 'login';
     q(this.overlay, '[data-legacy-hint]').hidden = !packagedAppLegacyTrainer(list);
+    q(this.overlay, '[data-login-import]').hidden = !this.deps.importAccount?.()?.visible(list);
     const focus = mode === 'register' ? '#registerUsername' : '#loginUsername';
     setTimeout(() => q<HTMLInputElement>(this.overlay, focus).focus(), 0);
   }
@@ -400,8 +411,27 @@ export class LoginView {
       b.addEventListener('click', () => void this.confirmExit());
     }
     q(o, '[data-login-forgot]').addEventListener('click', () => this.openRecovery());
+    this.bindImport();
     this.bindJoystick();
     this.bindRecovery();
+  }
+
+  /** "导入账号": the engine's file picker; the password field's text goes with the file. */
+  private bindImport(): void {
+    const input = q<HTMLInputElement>(this.overlay, '[data-login-import-file]');
+    q(this.overlay, '[data-login-import]').addEventListener('click', () => {
+      if (!this.busy) input.click();
+    });
+    input.addEventListener('change', () => {
+      const file = input.files?.[0];
+      input.value = '';
+      const provider = this.deps.importAccount?.();
+      if (!file || !provider || this.busy) return;
+      this.setBusy(true);
+      void provider.run(file, q<HTMLInputElement>(this.overlay, '#loginPassword').value)
+        .catch((error: unknown) => console.warn('[profile] 导入账号失败', error))
+        .finally(() => this.setBusy(false));
+    });
   }
 
   /** Leaving the field settles a scan; a miss or match just shown stays. */
