@@ -3,6 +3,7 @@
 // saved through the counter store and redrawn from what storage took.
 
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { FIELD_NOTE_HTML, lengthCutNote, limitFieldLength, showFieldNote, wholeNumberInput } from '../../shared/ui/field-note';
 import { showToast } from '../../shared/ui/toast';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { blockedTextMessage, containsBlockedWord } from '../../shared/rules/blocked-words';
@@ -47,6 +48,7 @@ import {
   type CounterCountRow,
 } from '../counter';
 import { counterNow, generatedId } from '../counter/store';
+import { COUNTER_GOAL_TEXT_MAX } from '../counter/normalize';
 import {
   counterReadOnly,
   changeCounterCard,
@@ -375,7 +377,7 @@ function rowHtml(panel: CounterPanel, card: CounterCard, row: CounterCard['rows'
   const fixed = counterModeFixedRows(panel.version, panel.mode);
   if (isNoteRow(row)) {
     return `<div class="cm-row cm-note-row" data-row="${escapeAttr(row.id)}">
-      <textarea class="cm-note" data-note="${escapeAttr(row.id)}" maxlength="${COUNTER_NOTE_MAX}" rows="2" placeholder="备注" aria-label="备注">${escapeHtml(row.text)}</textarea>
+      <textarea class="cm-note" data-note="${escapeAttr(row.id)}" rows="2" placeholder="备注" aria-label="备注">${escapeHtml(row.text)}</textarea>${FIELD_NOTE_HTML}
       ${editing ? rowEditButtons(panel, row.id, index, false) : ''}
     </div>`;
   }
@@ -624,8 +626,8 @@ function goalHtml(panel: CounterPanel, card: CounterCard): string {
   const done = !!goal.done;
   const record = recordButtonText(card);
   return `<div class="cm-goal">
-    <label>目标：<input type="text" maxlength="8" data-mini-goal-text value="${escapeAttr(goal.text ?? '')}" aria-label="目标" placeholder="例如 闪光"></label>
-    <label>共计用时：<input type="number" min="0" max="999" step="1" data-mini-duration value="${duration.value || ''}" aria-label="共计用时"></label>
+    <label>目标：<input type="text" data-mini-goal-text value="${escapeAttr(goal.text ?? '')}" aria-label="目标" placeholder="例如 闪光">${FIELD_NOTE_HTML}</label>
+    <label>共计用时：<input type="text" inputmode="numeric" data-mini-duration value="${duration.value || ''}" aria-label="共计用时">${FIELD_NOTE_HTML}</label>
     <button type="button" data-mini-action="duration-unit">${escapeHtml(normalizeCounterGoalDurationUnit(duration.unit))}</button>
     ${panel.pokemonId !== null ? `<button type="button" class="cm-goal-check${done ? ' is-done' : ''}" data-mini-action="goal" title="${done ? '已达成 · 点击取消' : '未达成 · 点击打钩'}">${done ? '已达成' : '完成'}</button>` : ''}
     ${done && panel.pokemonId !== null ? `<button type="button" data-mini-action="record" title="${escapeAttr(record.title)}">${record.label}</button>` : ''}
@@ -881,10 +883,7 @@ function inlineField(anchor: HTMLElement, value: string, maxLength: number, nume
   input.type = 'text';
   input.className = 'cm-inline-input';
   input.value = value;
-  if (numeric) {
-    input.maxLength = maxLength;
-    input.inputMode = 'numeric';
-  }
+  if (numeric) input.inputMode = 'numeric';
   const note = document.createElement('small');
   note.className = 'cm-inline-note';
   note.setAttribute('role', 'status');
@@ -912,7 +911,12 @@ function inlineField(anchor: HTMLElement, value: string, maxLength: number, nume
   });
   input.addEventListener('input', () => {
     if (numeric) {
-      input.value = input.value.replace(/\D/g, '').slice(0, maxLength);
+      const typed = input.value;
+      const digits = typed.replace(/\D/g, '');
+      input.value = digits.slice(0, maxLength);
+      const text = digits.length > maxLength ? `最多 ${maxLength} 位数字，多出的已去掉` : digits !== typed ? '只能填数字，其他字符已去掉' : '';
+      note.textContent = text;
+      note.hidden = !text;
       return;
     }
     const chars = Array.from(input.value);
@@ -1459,7 +1463,7 @@ function onLayerChange(event: Event): void {
     return;
   }
   if (target instanceof HTMLInputElement && target.dataset.miniGoalText !== undefined) {
-    const text = Array.from(target.value.trim()).slice(0, 8).join('');
+    const text = Array.from(target.value.trim()).slice(0, COUNTER_GOAL_TEXT_MAX).join('');
     if (refuseBlocked(text)) return;
     const saved = changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
       const goal = { ...(card.goal ?? {}) };
@@ -1484,9 +1488,29 @@ function onLayerChange(event: Event): void {
   }
 }
 
+/** The panel's own text fields: cut to their length while typing, with the line that says so. */
+function limitPanelField(target: HTMLElement, composing: boolean): boolean {
+  if (target instanceof HTMLInputElement && target.dataset.miniGoalText !== undefined) {
+    limitFieldLength(target, COUNTER_GOAL_TEXT_MAX, lengthCutNote('目标', COUNTER_GOAL_TEXT_MAX), composing);
+    return true;
+  }
+  if (target instanceof HTMLTextAreaElement && target.dataset.note) {
+    limitFieldLength(target, COUNTER_NOTE_MAX, lengthCutNote('备注', COUNTER_NOTE_MAX), composing);
+    return true;
+  }
+  if (target instanceof HTMLInputElement && target.dataset.miniDuration !== undefined) {
+    const { value, note } = wholeNumberInput(target.value, 0, 999, '用时');
+    target.value = value;
+    showFieldNote(target, note);
+    return true;
+  }
+  return false;
+}
+
 function onLayerInput(event: Event): void {
   const target = event.target as HTMLElement;
   const panel = panelOf(target);
+  if (panel && limitPanelField(target, (event as InputEvent).isComposing === true)) return;
   if (!panel || !(target instanceof HTMLInputElement) || target.dataset.miniSpeciesQuery === undefined) return;
   speciesQueries.set(panel.key, { query: target.value, limit: 120 });
   nameDropdowns.add(panel.key);
