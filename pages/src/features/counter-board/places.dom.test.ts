@@ -8,6 +8,17 @@ vi.mock('../../shared/ui/toast', () => ({
   showToast: (message: string, tone = 'success') => toasts.push({ message, tone }),
 }));
 
+vi.mock('../../shared/data/lazy', async (original) => ({
+  ...(await original<typeof import('../../shared/data/lazy')>()),
+  loadPokemonProfiles: () => Promise.resolve({
+    loaded: true,
+    heldItems: {},
+    profiles: { abilities: {}, pokemon: {}, evolution: {}, species: {
+      25: { eggGroups: ['陆上', '妖精'] }, 129: { eggGroups: ['水中2', '龙'] }, 150: { eggGroups: ['未发现'] }, 172: { eggGroups: ['未发现'] },
+    } },
+  }),
+}));
+
 import { COUNTER_CARDS_STORAGE_KEY, COUNTER_EXTRA_SLOTS_STORAGE_KEY, configureStorage, setStorageScope } from '../../shared/storage';
 import { MemoryStorage } from '../../shared/storage/memory-storage';
 import { EMPTY_STARTUP_DATASETS, buildLookups, setDataLookups, type StartupDatasets } from '../../shared/data/lookups';
@@ -23,15 +34,17 @@ const UID = '123456';
 const CARDS = `${COUNTER_CARDS_STORAGE_KEY}:${UID}`;
 const SLOTS = `${COUNTER_EXTRA_SLOTS_STORAGE_KEY}:${UID}`;
 
-const species = (id: number, zh: string) => ({ id, name_zh: zh, name_en: zh, types: [], images: {}, forms: [] });
+const species = (id: number, zh: string, chain?: number) => ({ id, name_zh: zh, name_en: zh, types: [], images: {}, forms: [], ...(chain ? { evolution_chain: chain } : {}) });
 
 function data(extra: Partial<StartupDatasets> = {}): void {
   setDataLookups(buildLookups({
     ...EMPTY_STARTUP_DATASETS,
-    pokedexIndex: [species(25, '皮卡丘'), species(74, '小拳石'), species(75, '隆隆石'), species(95, '大岩蛇'), species(129, '鲤鱼王')] as never,
+    pokedexIndex: [species(25, '皮卡丘', 10), species(52, '喵喵'), species(74, '小拳石'), species(75, '隆隆石'), species(95, '大岩蛇'), species(129, '鲤鱼王'),
+      species(150, '超梦'), species(172, '皮丘', 10)] as never,
+    breedableSpecial: { games: { swsh: { entries: [{ national_id: 52, form_zh: '伽勒尔的样子' }] } } },
     regionalPokedex: { pokedexes: [
       { key: 'paldea', name: '帕底亚图鉴', pokemon_ids: [25, 74], entries: [{ pokemon_id: 25, dex_no: 74 }, { pokemon_id: 74, dex_no: 9 }] },
-      { key: 'galar', name: '伽勒尔图鉴', pokemon_ids: [25, 129], entries: [{ pokemon_id: 25, dex_no: 194 }, { pokemon_id: 129, dex_no: 144 }] },
+      { key: 'galar', name: '伽勒尔图鉴', pokemon_ids: [25, 129, 150, 172], entries: [{ pokemon_id: 25, dex_no: 194 }, { pokemon_id: 129, dex_no: 144 }] },
       { key: 'hisui', name: '洗翠图鉴', pokemon_ids: [74, 75, 95], entries: [] },
     ] } as never,
     plaHuntLists: {
@@ -103,7 +116,7 @@ describe('the places of a Legends: Arceus panel', () => {
     openCounterMiniWindow({ version: 'swsh', mode: 'fishing', target: -1 });
     expect($('.counter-mini .cm-region')?.textContent?.replace(/\s+/g, ' ').trim()).toBe('切换地点 暂无资料');
     expect(document.querySelector('.counter-mini .cm-region select, .counter-mini .cm-region-btn')).toBeNull();
-    expect(picks()).toEqual([25, 129]);
+    expect(picks()).toEqual([25, 129, 150, 172]);
     expect($('#counterFilters .counter-region-filter')?.textContent?.replace(/\s+/g, ' ').trim()).toBe('子图鉴筛选 暂无资料');
   });
 });
@@ -174,5 +187,18 @@ describe('the dex number on a card face', () => {
     expect(face('sv::fixed_sl::-1').dataset.tip).toContain('帕底亚图鉴 #074（全国 #025）');
     expect(face('sv::fixed_sl::-2').querySelector('.cf-dex')?.textContent).toBe('#129');
     expect(face('sv::fixed_sl::-2').querySelector<HTMLElement>('.cf-dex')?.title).toBe('');
+  });
+});
+
+describe('the hatchable candidates of an egg hunt', () => {
+  it('leave out what never hatches once the egg groups are read, keep the babies, and offer the specially breedable forms as 其他', async () => {
+    setup({}, [{ slotSeq: 1, version: 'swsh', mode: 'egg', pokemonId: null }], { counterVersion: 'swsh', counterMode: 'egg' });
+    const key = openCounterMiniWindow({ version: 'swsh', mode: 'egg', target: -1 });
+    await vi.waitFor(() => expect(picks()).toEqual([25, 52, 129, 172]));
+    toggleCounterMiniRegionDropdown(key);
+    expect(texts('.counter-mini .cm-region-list > *')).toContain('其他');
+    $('.counter-mini [data-mini-region-pick="grp_swsh_egg_extra"]')!.click();
+    expect(picks()).toEqual([52]);
+    expect($('.counter-mini .cm-region-btn')?.textContent).toBe('切换区域图鉴：其他');
   });
 });
