@@ -1556,8 +1556,32 @@ function onLayerPointerDown(event: PointerEvent): void {
   if (target.closest('[data-mini-drag]') && !target.closest('button, input, select, textarea')) startCounterMiniWindowDrag(panel.key, event);
 }
 
+/** The species field opens its drop-down when focused; Escape there closes the drop-down first, then the lists of places. */
+function onLayerFocusIn(event: FocusEvent): void {
+  const target = event.target as HTMLElement;
+  const panel = panelOf(target);
+  if (panel && target instanceof HTMLInputElement && target.dataset.miniSpeciesQuery !== undefined && !nameDropdowns.has(panel.key)) {
+    openCounterMiniNameDropdown(panel.key);
+  }
+}
+
+function onLayerKeyDown(event: KeyboardEvent): void {
+  if (event.key !== 'Escape') return;
+  const panel = panelOf(event.target as HTMLElement);
+  if (!panel) return;
+  if ((event.target as HTMLElement).dataset?.miniSpeciesQuery !== undefined && nameDropdowns.has(panel.key)) {
+    closeCounterMiniNameDropdown(panel.key);
+  } else if (regionDropdowns.has(panel.key)) {
+    closeCounterMiniRegionDropdown(panel.key);
+  } else return;
+  event.preventDefault();
+  event.stopPropagation();
+}
+
 function bindLayer(el: HTMLElement): void {
   el.addEventListener('click', onLayerClick);
+  el.addEventListener('focusin', onLayerFocusIn);
+  el.addEventListener('keydown', onLayerKeyDown);
   el.addEventListener('dblclick', onLayerDblClick);
   el.addEventListener('change', onLayerChange);
   el.addEventListener('input', onLayerInput);

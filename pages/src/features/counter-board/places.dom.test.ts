@@ -202,3 +202,25 @@ describe('the hatchable candidates of an egg hunt', () => {
     expect($('.counter-mini .cm-region-btn')?.textContent).toBe('切换区域图鉴：其他');
   });
 });
+
+describe('the drop-downs of a blank card\'s panel', () => {
+  it('Escape closes the species list first, then the list of places; focusing the field opens the species again', () => {
+    setup({}, [{ slotSeq: 1, version: 'pla', mode: 'fixed_sl', pokemonId: null }], { counterVersion: 'pla', counterMode: 'fixed_sl' });
+    const key = openCounterMiniWindow({ version: 'pla', mode: 'fixed_sl', target: -1 });
+    toggleCounterMiniRegionDropdown(key);
+    const escape = () => {
+      const event = new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true });
+      $<HTMLInputElement>('.counter-mini [data-mini-species-query]')!.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    expect($('.counter-mini [data-mini-species-list]')!.hidden).toBe(false);
+    expect(escape()).toBe(true);
+    expect($('.counter-mini [data-mini-species-list]')!.hidden).toBe(true);
+    expect($('.counter-mini .cm-region-list')).not.toBeNull();
+    expect(escape()).toBe(true);
+    expect($('.counter-mini .cm-region-list')).toBeNull();
+    expect(escape()).toBe(false);
+    $<HTMLInputElement>('.counter-mini [data-mini-species-query]')!.dispatchEvent(new FocusEvent('focusin', { bubbles: true }));
+    expect($('.counter-mini [data-mini-species-list]')!.hidden).toBe(false);
+  });
+});
