@@ -88,13 +88,22 @@ function faceContext(d: CounterDescriptor, stackSize: number): FaceContext {
     image: counterCardImage(d.pokemonId, d.card),
     formName: speciesFormName(d.pokemonId, d.card?.formIndex ?? 0),
     regionName: regionLabel(d.card?.regionKey ?? ''),
-    regionalNumber: regionalDexNumber(d.card?.regionKey ?? '', d.pokemonId),
+    ...faceDexNumber(d),
     stackSize,
     readOnly: counterReadOnly(),
     showBall: floatingBallAvailable(),
     recentlyReset: recentlyReset(d.key),
     fadeDone: !counterState.counterCompletionFilter,
   };
+}
+
+/** The regional number a face shows: in the card's own regional dex, else in the dex the board's filter chose. */
+function faceDexNumber(d: CounterDescriptor): { regionalNumber: number | null; regionalDexName: string } {
+  for (const key of [d.card?.regionKey ?? '', counterState.counterRegionFilter]) {
+    const n = regionalDexNumber(key, d.pokemonId);
+    if (n !== null) return { regionalNumber: n, regionalDexName: regionLabel(key) };
+  }
+  return { regionalNumber: null, regionalDexName: '' };
 }
 
 // ---- filters ----

@@ -25,8 +25,10 @@ export interface FaceContext {
   image: string;
   formName: string;
   regionName: string;
-  /** The species' number in the card's regional dex, null without one (groups, places, no sub-dex). */
+  /** The species' number in the chosen regional dex (the card's own, else the board's sub-dex filter), null without one. */
   regionalNumber: number | null;
+  /** The name of that dex. */
+  regionalDexName: string;
   stackSize: number;
   readOnly: boolean;
   showBall: boolean;
@@ -73,7 +75,7 @@ const pad3 = (n: number) => String(n).padStart(3, '0');
 function dexNumberText(d: CounterDescriptor, ctx: FaceContext): string {
   if (!d.pokemonId) return '';
   if (ctx.regionalNumber === null) return `#${pad3(d.pokemonId)}`;
-  return `${ctx.regionName} #${pad3(ctx.regionalNumber)}（全国 #${pad3(d.pokemonId)}）`;
+  return `${ctx.regionalDexName} #${pad3(ctx.regionalNumber)}（全国 #${pad3(d.pokemonId)}）`;
 }
 
 /** The face's element id: faces are found by id, never by scanning the grid. */

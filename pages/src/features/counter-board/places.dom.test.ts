@@ -188,6 +188,16 @@ describe('the dex number on a card face', () => {
     expect(face('sv::fixed_sl::-2').querySelector('.cf-dex')?.textContent).toBe('#129');
     expect(face('sv::fixed_sl::-2').querySelector<HTMLElement>('.cf-dex')?.title).toBe('');
   });
+
+  it('follows the board\'s sub-dex for a card without its own', () => {
+    setup({ 'swsh::fixed_sl::-1': rows() }, [{ slotSeq: 1, version: 'swsh', mode: 'fixed_sl', pokemonId: 129 }], { counterVersion: 'swsh', counterMode: 'fixed_sl' });
+    const dex = () => document.querySelector<HTMLElement>('.counter-face .cf-dex')!;
+    expect(dex().textContent).toBe('#129');
+    const region = $<HTMLSelectElement>('#counterFilters [data-counter-region]')!;
+    region.value = 'galar';
+    region.dispatchEvent(new Event('change', { bubbles: true }));
+    expect({ text: dex().textContent, title: dex().title }).toEqual({ text: '#144', title: '伽勒尔图鉴 #144（全国 #129）' });
+  });
 });
 
 describe('the hatchable candidates of an egg hunt', () => {
