@@ -83,10 +83,10 @@ describe('tools view', () => {
     // The odds tools are registered; the shiny-lock lookup and the donut simulator are not built.
     expect(card('pla-shiny-odds').querySelector('.tool-desc')!.textContent).toBe('勾选图鉴研究 / 闪光符 / 大量发生，算出闪光概率和累计把握，附全部组合对照表。');
     expect(card('pla-shiny-odds').querySelector('.tool-wip')).toBeNull();
-    for (const key of ['shiny-lock', 'za-donut', 'swsh-fishing-map']) {
+    for (const [key, badge] of [['shiny-lock', '制作中'], ['za-donut', '制作中'], ['swsh-fishing-map', '待完善']]) {
       expect(card(key).querySelector('.tool-desc')!.textContent).toBe(TOOL_NOT_READY_TEXT);
       expect(card(key).title.split('\n')[1]).toBe(TOOL_NOT_READY_TEXT);
-      expect(card(key).querySelector('.tool-wip')!.textContent).toBe('制作中');
+      expect(card(key).querySelector('.tool-wip')!.textContent).toBe(badge);
     }
     card('shiny-lock').dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
     const info = document.querySelector<HTMLElement>('[data-tools-info]')!;

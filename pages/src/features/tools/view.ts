@@ -83,10 +83,10 @@ export function toolDescription(entry: ToolEntry): string {
   return toolAvailable(entry) ? entry.desc : TOOL_NOT_READY_TEXT;
 }
 
-/** The badge of a card: "制作中" for a tool not built yet, else "待完善" for an unfinished one. */
+/** The badge of a card: "待完善" for a tool the catalogue marks unfinished, else "制作中" for one not built yet. */
 function toolBadgeHtml(entry: ToolEntry): string {
-  if (!toolAvailable(entry)) return '<span class="tool-wip is-not-ready">制作中</span>';
-  return entry.wip ? '<span class="tool-wip">待完善</span>' : '';
+  if (entry.wip) return '<span class="tool-wip">待完善</span>';
+  return toolAvailable(entry) ? '' : '<span class="tool-wip is-not-ready">制作中</span>';
 }
 
 function toolCardHtml(entry: ToolEntry, pinned: boolean, infoShown: boolean): string {
