@@ -19,6 +19,7 @@ import {
   resetCounterPanelsForTests,
   miniWindowStartRename,
   startCounterMiniCountEdit,
+  startCounterMiniStepEdit,
   toggleCounterMiniEditMode,
 } from './panels';
 import { toggleCounterCardPinned } from './actions';
@@ -350,5 +351,16 @@ describe('the panel fields say what they changed', () => {
     expect(document.querySelector('.counter-mini .cm-inline-note')?.textContent).toBe('最多 5 位数字，多出的已去掉');
     type('.counter-mini .cm-inline-input', '-12');
     expect(document.querySelector('.counter-mini .cm-inline-note')?.textContent).toBe('只能填数字，其他字符已去掉');
+  });
+
+  it('the step field says that a step of 0 counts as 1', () => {
+    setup({ [KEY]: card(1) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const panelKey = openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    toggleCounterMiniEditMode(panelKey);
+    startCounterMiniStepEdit(panelKey, 'count');
+    type('.counter-mini .cm-inline-input', '0');
+    expect(document.querySelector<HTMLElement>('.counter-mini .cm-inline-note')).toMatchObject({ hidden: false, textContent: '步长最少是 1，保存时按 1 计' });
+    type('.counter-mini .cm-inline-input', '5');
+    expect(document.querySelector<HTMLElement>('.counter-mini .cm-inline-note')!.hidden).toBe(true);
   });
 });

@@ -914,7 +914,9 @@ function inlineField(anchor: HTMLElement, value: string, maxLength: number, nume
       const typed = input.value;
       const digits = typed.replace(/\D/g, '');
       input.value = digits.slice(0, maxLength);
-      const text = digits.length > maxLength ? `最多 ${maxLength} 位数字，多出的已去掉` : digits !== typed ? '只能填数字，其他字符已去掉' : '';
+      const text = digits.length > maxLength ? `最多 ${maxLength} 位数字，多出的已去掉`
+        : digits !== typed ? '只能填数字，其他字符已去掉'
+        : limitNote && digits !== '' && Number(digits) < 1 ? limitNote : '';
       note.textContent = text;
       note.hidden = !text;
       return;
@@ -956,7 +958,7 @@ export function startCounterMiniStepEdit(key: string, rowId: string): void {
     const value = parseStepInput(text);
     if (value !== null) setCounterRowStep(panel.version, panel.mode, panel.target, rowId, value);
     redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
-  });
+  }, '步长最少是 1，保存时按 1 计');
 }
 
 function refuseBlocked(text: string): boolean {
