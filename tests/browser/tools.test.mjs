@@ -43,7 +43,9 @@ const readGrid = (app) => js(app, `
     columns: getComputedStyle(s.querySelector('.tools-shelf-grid')).gridTemplateColumns.split(' ').length,
     slots: s.querySelectorAll('.tool-slot-empty').length,
     cards: Array.from(s.querySelectorAll('[data-tool-card]')).map((c) => ({ key: c.dataset.toolCard,
-      name: c.querySelector('.tool-name').textContent, wip: !!c.querySelector('.tool-wip'),
+      name: c.querySelector('.tool-name').textContent, wip: c.querySelector('.tool-wip')?.textContent === '待完善',
+      notReady: c.querySelector('.tool-desc').textContent === '这个功能还在制作中，敬请期待。',
+      badge: c.querySelector('.tool-wip')?.textContent ?? '',
       pin: c.querySelector('.tool-pin').textContent, pressed: c.querySelector('.tool-pin').getAttribute('aria-pressed') })),
   })) };`);
 
@@ -91,6 +93,9 @@ describe('tools view in the real application', () => {
     assert.deepEqual(grid.shelves.map((s) => [s.group, s.title, s.count]), SHELVES.map(([g, t, tools]) => [g, t, `${tools.length} 个功能`]));
     assert.deepEqual(grid.shelves.map((s) => s.cards.map((c) => [c.key, c.name])), SHELVES.map(([, , tools]) => tools));
     assert.deepEqual(grid.shelves.flatMap((s) => s.cards.filter((c) => c.wip).map((c) => c.key)).sort(), [...WIP].sort());
+    // A tool not built yet says so instead of describing its controls, and carries 制作中 unless it is marked 待完善.
+    for (const c of grid.shelves.flatMap((s) => s.cards)) assert.equal(c.badge, c.wip ? '待完善' : c.notReady ? '制作中' : '', c.key);
+    assert.ok(!grid.shelves.flatMap((s) => s.cards).find((c) => c.key === 'catch-calculator').notReady);
     for (const shelf of grid.shelves) {
       assert.ok(shelf.cards.every((c) => c.pin === '加到快捷' && c.pressed === 'false'), shelf.group);
       assert.equal((shelf.cards.length + shelf.slots) % shelf.columns, 0, `${shelf.group}: the last row is filled with empty slots`);
