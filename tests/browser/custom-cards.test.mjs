@@ -175,7 +175,7 @@ describe('edit cards in the real window', () => {
     await confirmYes(app);
     await waitFor('the bin entry', async () => (await bin(app)).length === 1);
     await click(app, '#customTrashButton');
-    await click(app, '[data-trash-action="restore"]');
+    await click(app, '[data-bin-action="restore"]');
     await waitFor('the restored card', async () => (await cards(app)).length === 1);
     assert.equal((await bin(app)).length, 0);
   });

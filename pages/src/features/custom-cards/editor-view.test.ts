@@ -221,12 +221,12 @@ describe('the bin', () => {
     resetCardStore();
     openTrashPanel();
     expect(document.querySelector('#detailContent h4')?.textContent).toBe('最近删除（3 / 25）');
-    $('[data-trash-action="select"]').click();
+    $('[data-bin-action="select"]').click();
     await flush();
-    (document.querySelector('[data-entry-id="t2"] .cc-trash-check') as HTMLElement).click();
+    (document.querySelector('[data-entry-id="t2"] .bin-check') as HTMLElement).click();
     await flush();
-    expect(document.querySelector('.cc-trash-tools span')?.textContent).toBe('已选 1 张');
-    $('[data-trash-action="purge-selected"]').click();
+    expect(document.querySelector('.bin-tools span')?.textContent).toBe('已选 1 张');
+    $('[data-bin-action="purge-selected"]').click();
     await flush();
     expect(document.querySelector('.confirm-message')?.textContent).toContain('选中的 1 张编辑卡会被彻底删除');
     (document.querySelector('.confirm-ok') as HTMLElement).click();
