@@ -60,6 +60,14 @@ async function pickSpecies(app, id, query) {
   await click(app, `[data-species="${id}"]`);
 }
 
+/** How many distributions the dataset served to the pages holds. */
+async function shippedDistributions(app) {
+  const answer = await app.driver.executeAsync(`const done = arguments[0];
+    fetch('./data/pokedex/events_dex.json').then((r) => r.json()).then((d) => done(d.events.length), (e) => done(String(e)));`);
+  assert.equal(typeof answer, 'number', `the distributions dataset: ${answer}`);
+  return answer;
+}
+
 const ballKey = (app, name) => run(app, `const b = [...document.querySelectorAll('[data-ball]')].find((x) => x.querySelector('span')?.textContent === arguments[0]);
   return b ? b.dataset.ball : null;`, [name]);
 
@@ -119,14 +127,15 @@ describe('edit cards in the real window', () => {
     assert.equal((await cards(app)).length, 1);
   });
 
-  it('a distribution fills its fields and "不使用配信" undoes only those', async () => {
+  it('a distribution fills its fields and "不使用配信" undoes only those', async (t) => {
     await fill(app, { '#customEditorNote': '' });
-    const hasEvents = await waitFor('the distributions', async () => run(app, `const s = document.getElementById('customEditorEvent');
-      return s ? s.options.length : null;`), { timeoutMs: 3000 }).catch(() => 0);
-    if (!hasEvents || hasEvents < 2) {
-      console.log('[measure] no distribution of Pikachu for 朱 in the dataset; skipped');
+    if ((await shippedDistributions(app)) === 0) {
+      t.skip('the distributions dataset the pages ship is empty');
+      await click(app, '#closeDrawer');
       return;
     }
+    await waitFor('the distributions of Pikachu in 朱', async () => run(app, `const s = document.getElementById('customEditorEvent');
+      return !!s && !s.disabled && s.options.length >= 2;`), { timeoutMs: 8000 });
     const before = await run(app, `return { date: document.getElementById('customEditorDate').value, gender: document.getElementById('customEditorGender').value }`);
     await run(app, `const s = document.getElementById('customEditorEvent'); s.selectedIndex = 1; s.dispatchEvent(new Event('change', { bubbles: true }));`);
     const filled = await run(app, `return { note: document.getElementById('customEditorNote').value, event: document.getElementById('customEditorEvent').value,

@@ -137,6 +137,8 @@ describe('host lifecycle', () => {
     const app = await launch(home);
     try {
       await pageReady(app);
+      await app.invokeOk('user_data_write', { json: '{"first":"皮卡丘"}' });
+      await app.driver.execute('window.__firstPage = true');
       const second = spawn(FIXTURE_BINARY, [], { env: hostEnv(home), stdio: 'ignore' });
       const exited = new Promise((r) => second.once('exit', (code) => r(code)));
       // The message box is titled with the product name; dismiss it as a user would.
@@ -149,7 +151,9 @@ describe('host lifecycle', () => {
       if (code === 'still running') second.kill('SIGKILL');
       assert.equal(code, 0);
       assert.ok(app.isHostRunning());
-      assert.deepEqual(await app.invoke('window_is_fullscreen'), { ok: true, value: await app.invokeOk('window_is_fullscreen') });
+      // The first one's page lives on, not reloaded, and its data is as it left it.
+      assert.equal(await app.driver.execute('return window.__firstPage === true'), true, 'the first page was reloaded');
+      assert.deepEqual(await app.invoke('user_data_read'), { ok: true, value: '{"first":"皮卡丘"}' });
     } finally {
       await app.stop();
       home.remove();
@@ -211,16 +215,21 @@ describe('host lifecycle', () => {
     }
   });
 
-  it('leaves a cloaked window hidden at 4 s and uncloaks it after 10 s', async () => {
+  it('leaves a cloaked window hidden past the 4 s fallback and uncloaks it 10 s after the cloak', async () => {
     const app = await launch();
     try {
-      await pageReady(app);
-      await app.invokeOk('set_window_cloaked', { cloaked: true });
+      // Cloaked as soon as the page can ask, well before the fallback's time.
+      await waitFor('the cloak', async () => (await app.invoke('set_window_cloaked', { cloaked: true })).ok);
       const cloakedAt = Date.now();
-      if (cloakedAt - app.startedAt > 3500) return;  // too late to see the fallback skip it on this machine
-      await sleep(Math.max(0, app.startedAt + 5000 - cloakedAt));
-      assert.equal(await app.invokeOk('window_is_visible'), false, 'the fallback skips a cloaked window');
-      await waitFor('the safety uncloak', () => app.invokeOk('window_is_visible'), { timeoutMs: 8000 });
+      const sinceStart = Math.round(cloakedAt - app.hostStartedAt());
+      assert.equal(await app.invokeOk('window_is_visible'), false, `already shown when the cloak came ${sinceStart} ms after start`);
+      const shownAt = await waitFor('the safety uncloak', async () => (await app.invokeOk('window_is_visible')) && Date.now(),
+        { timeoutMs: 13000, intervalMs: 50 });
+      // The fallback, due 4 s after start, must have let it be: only the
+      // safety uncloak shows it, 10 s after the cloak.
+      const shownAfter = shownAt - cloakedAt;
+      assert.ok(shownAfter >= 9500 && shownAfter < 12000,
+        `cloaked ${sinceStart} ms after start, shown ${shownAfter} ms after the cloak`);
     } finally {
       await app.stop();
       app.home.remove();
