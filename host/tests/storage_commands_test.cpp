@@ -83,6 +83,26 @@ TEST_F(StorageCommandsTest, AnInterruptedWriteLeavesThePreviousFile) {
   EXPECT_FALSE(fs::exists(file("account.json.tmp")));
 }
 
+TEST_F(StorageCommandsTest, AFailedRenameIsReportedAndLeavesWhatIsAtTheName) {
+  // A folder with something in it where the file belongs: the rename of the
+  // finished temporary file over it fails, and the write must say so.
+  struct Case {
+    const char* command;
+    Json args;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"user_data_write", {{"json", "{}"}}, "userdata.json"},
+      {"cred_save", {{"username", "u"}, {"password", "p"}}, "login.cred"},
+      {"secret_save", {{"slot", "session"}, {"value", "v"}}, "session.cred"},
+  };
+  for (const auto& c : cases) {
+    writeText(file(c.name) / "kept", "not ours");
+    EXPECT_NE(error(c.command, c.args).find("(os error 21)"), std::string::npos) << c.command;
+    EXPECT_EQ(readText(file(c.name) / "kept"), "not ours") << c.command;
+  }
+}
+
 TEST_F(StorageCommandsTest, ALinkAtTheTemporaryNameIsReplacedNotFollowed) {
   TempDir elsewhere;
   const fs::path victim = elsewhere / "victim.txt";
