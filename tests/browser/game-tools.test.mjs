@@ -5,10 +5,9 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openToolsView, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 
@@ -51,7 +50,7 @@ describe('game tools in the real application', () => {
 
   before(async () => {
     app = await launchLoggedIn(home);
-    execFileSync('xdotool', ['mousemove', '0', '0']);
+    await parkPointer(app);
     await openToolsView(app);
   });
   after(async () => {

@@ -163,6 +163,25 @@ export async function currentUid(app) {
   return user ? String(user.uid) : null;
 }
 
+/**
+ * Puts the real pointer in the window's top-left corner, where no card ever
+ * lies, and waits until the page has seen it there. Until the engine hears
+ * of a move it hovers where it last knew the pointer: after the small login
+ * window went full screen that is a spot amid the grids, and whatever card
+ * is drawn there would take the hover.
+ */
+export async function parkPointer(app) {
+  await js(app, `window.__pointerParked = false;
+    if (!window.__pointerWatched) {
+      window.__pointerWatched = true;
+      document.addEventListener('mousemove', (e) => { if (e.clientX <= 2 && e.clientY <= 2) window.__pointerParked = true; }, true);
+    }`);
+  await waitFor('the page to see the pointer in its corner', async () => {
+    execFileSync('xdotool', ['mousemove', '2', '2', 'mousemove', '0', '0']);
+    return js(app, 'return window.__pointerParked');
+  }, { timeoutMs: 15000, intervalMs: 200 });
+}
+
 /** Opens a view through its mode button and waits until its section shows. */
 export async function openView(app, view, contentId) {
   await click(app, `.mode-nav [data-view="${view}"]`);
