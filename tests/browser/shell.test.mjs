@@ -9,6 +9,8 @@ import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
 import { currentUid, storeEntries, storeGet, storeSet, markReleaseNotesRead } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
+// The regions of index.html in document order, as the page tests read them too.
+const REGIONS = JSON.parse(readFileSync(new URL('../../pages/tests/fixtures/document-regions.json', import.meta.url), 'utf8'));
 const MODE_VIEWS = ['home', 'games', 'custom', 'counter', 'pokedex', 'tools'];
 const DEX_VIEWS = ['pokedex', 'balls', 'ribbons', 'marks', 'items', 'tms', 'events'];
 const CONTENT = { home: 'homeContent', tools: 'homeContent', games: 'gamesContent', custom: 'customContent', counter: 'counterContent',
@@ -61,8 +63,8 @@ describe('page shell in the real application', () => {
 
   it('renders the console frame with the Chinese title and the status line', async () => {
     assert.equal(await app.driver.title(), '卡维尔，您的宝可梦专属收藏柜');
-    const regions = await js(app, `return ['loginOverlay', 'consoleFrame', 'settingsModal', 'appShell', 'detailDrawer', 'consoleDpad', 'consoleStick'].map((id) => !!document.getElementById(id))`);
-    assert.ok(regions.every(Boolean));
+    // Every region of the page is there; only the splash has gone once the shell loaded.
+    assert.deepEqual(await js(app, `return arguments[0].filter((id) => !document.getElementById(id))`, [REGIONS]), ['appSplash']);
     const status = await js(app, `return document.getElementById('status').textContent`);
     assert.notEqual(status, '正在读取数据...');
   });
