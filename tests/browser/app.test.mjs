@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { existsSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { BINARY, launch, waitFor } from './lib/app.mjs';
+import { BINARY, launch } from './lib/app.mjs';
+import { waitReady } from './lib/app-steps.mjs';
 
 // The host reveals the main window itself this long after it started, unless
 // the page did first.
@@ -26,7 +27,7 @@ describe('the real application', () => {
     app = await launch(undefined, { binary: BINARY });
     // Watched from the start: a reveal seen only later could be the fallback's.
     shownAt = await firstSeenShown(app);
-    await waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+    await waitReady(app);
   });
   after(async () => {
     await app?.stop();

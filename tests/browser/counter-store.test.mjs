@@ -4,7 +4,10 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
-import { click, currentUid, inSecondWindow, js, launchLoggedIn, logIn, openView, reloadPage, removeHome, storeJson, storeSet, textOf } from './lib/app-steps.mjs';
+import {
+  UNSEEN_TOAST, click, currentUid, inSecondWindow, js, launchLoggedIn, logIn, markToasts, openView, reloadPage, removeHome, storeJson, storeSet,
+  textOf, waitToast as waitAnyToast,
+} from './lib/app-steps.mjs';
 
 const KEYS = {
   cards: 'local-pokedex-counter-cards-v1',
@@ -58,11 +61,8 @@ const SEED = {
 /** The stored value of a per-user key, parsed (null when absent). */
 const stored = (app, uid, base) => storeJson(app, `${base}:${uid}`);
 
-// Toasts already shown are marked, so that a wait sees only the ones an action raises.
-const markToasts = (app) => js(app, `document.querySelectorAll('#toastStack .toast').forEach((t) => t.setAttribute('data-test-seen', ''))`);
-const NEW_TOAST = '#toastStack .toast:not([data-test-seen])';
-const waitToast = (app, text) => waitFor(`the toast "${text}"`, () => js(app,
-  `return Array.from(document.querySelectorAll(arguments[0] + ' .toast-message')).some((t) => t.textContent === arguments[1])`, [NEW_TOAST, text]));
+// Toasts already shown are marked (markToasts), so that a wait sees only the ones an action raises.
+const waitToast = (app, text) => waitAnyToast(app, text, { exact: true });
 
 const faceKeys = (app) => js(app, `return Array.from(document.querySelectorAll('#counterContent .counter-face')).map((f) => f.dataset.counterKey)`);
 
@@ -80,7 +80,7 @@ async function boardShown(app) {
 async function clickUndo(app) {
   const tagged = await js(app, `document.querySelectorAll('[data-test-undo]').forEach((t) => t.removeAttribute('data-test-undo'));
     const toast = Array.from(document.querySelectorAll(arguments[0])).reverse().find((t) => t.querySelector('.toast-message').textContent.startsWith('已移到回收站：'));
-    if (!toast) return false; toast.setAttribute('data-test-undo', ''); return true;`, [NEW_TOAST]);
+    if (!toast) return false; toast.setAttribute('data-test-undo', ''); return true;`, [UNSEEN_TOAST]);
   assert.ok(tagged, 'the deletion toast with its undo');
   await markToasts(app);
   await click(app, '#toastStack [data-test-undo] .toast-action');

@@ -6,9 +6,7 @@ import { chmodSync, existsSync, mkdirSync, readdirSync, renameSync, statSync } f
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { FIXTURE_BINARY, hostEnv, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-
-const pageReady = (app) =>
-  waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+import { waitReady } from './lib/app-steps.mjs';
 
 /** Asks the host to destroy "main" without waiting for an answer the closing page may never get. */
 // The call leaves the page a moment later, so the driver has its answer before the view goes.
@@ -30,7 +28,7 @@ describe('host lifecycle', () => {
     const home = makeHome();
     try {
       let app = await launch(home);
-      await pageReady(app);
+      await waitReady(app);
       await app.driver.executeAsync(`const done = arguments[0];
         localStorage.setItem('carvelle-test-persist-v1', '皮卡丘');
         const open = indexedDB.open('carvelle-test-db', 1);
@@ -44,7 +42,7 @@ describe('host lifecycle', () => {
 
       app = await launch(home);
       try {
-        await pageReady(app);
+        await waitReady(app);
         const value = await app.driver.executeAsync(`
           const done = arguments[0];
           indexedDB.databases().then((dbs) => done({ stored: localStorage.getItem('carvelle-test-persist-v1'),
@@ -70,7 +68,7 @@ describe('host lifecycle', () => {
     try {
       const app = await launch(home);
       try {
-        await pageReady(app);
+        await waitReady(app);
         await app.invokeOk('account_store_write', { json: '[]' });
         await app.driver.executeAsync(`const done = arguments[0];
           localStorage.setItem('carvelle-test-modes-v1', '皮卡丘');
@@ -109,7 +107,7 @@ describe('host lifecycle', () => {
     const home = makeHome();
     try {
       let app = await launch(home);
-      await pageReady(app);
+      await waitReady(app);
       await app.driver.execute(`localStorage.setItem('carvelle-test-migrated-v1', '伊布'); return true;`);
       await sleep(1500);
       await destroyMain(app);
@@ -121,7 +119,7 @@ describe('host lifecycle', () => {
 
       app = await launch(home);
       try {
-        await pageReady(app);
+        await waitReady(app);
         assert.equal(await app.driver.execute(`return localStorage.getItem('carvelle-test-migrated-v1')`), '伊布');
         assert.equal(existsSync(join(data, 'com.olberin.carvelleexe')), false, 'renamed, not copied');
       } finally {
@@ -136,7 +134,7 @@ describe('host lifecycle', () => {
     const home = makeHome();
     const app = await launch(home);
     try {
-      await pageReady(app);
+      await waitReady(app);
       await app.invokeOk('user_data_write', { json: '{"first":"皮卡丘"}' });
       await app.driver.execute('window.__firstPage = true');
       const second = spawn(FIXTURE_BINARY, [], { env: hostEnv(home), stdio: 'ignore' });
@@ -163,7 +161,7 @@ describe('host lifecycle', () => {
   it('raises the close request as a page event and exits 0 when the page destroys main', async () => {
     const app = await launch();
     try {
-      await pageReady(app);
+      await waitReady(app);
       await app.driver.execute(`window.__closeRequests = 0;
         window.carvelleHost.listen('close-requested', () => { window.__closeRequests += 1; });`);
       await app.invokeOk('window_close');
@@ -180,7 +178,7 @@ describe('host lifecycle', () => {
   it('ends the process when main is destroyed while the ball window is open', async () => {
     const app = await launch();
     try {
-      await pageReady(app);
+      await waitReady(app);
       await app.invokeOk('window_create', { label: 'ball', url: 'ball.html', width: 200, height: 200 });
       assert.equal(await app.invokeOk('window_is_visible', { label: 'ball' }), true);
       await destroyMain(app);
@@ -194,7 +192,7 @@ describe('host lifecycle', () => {
   it('reveals the main window in full screen after 4 s when the page never reveals it', async () => {
     const app = await launch();
     try {
-      await pageReady(app);
+      await waitReady(app);
       // Hidden at first (when the machine let us look early enough), shown about 4 s after start.
       const visibleEarly = await app.invokeOk('window_is_visible');
       if (Date.now() - app.startedAt < 3000) assert.equal(visibleEarly, false);
