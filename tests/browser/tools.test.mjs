@@ -1,10 +1,9 @@
 // The tools view of the real application: every tool by game, the search,
 // a pinned tool across a restart, and the Scarlet/Violet odds panel.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openToolsView, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
 
 // The catalogue as the user reads it: group, shelf title, then each tool's
 // key and shown name, in the order the shelves list them on a fresh profile.
@@ -77,9 +76,8 @@ describe('tools view in the real application', () => {
 
   before(async () => {
     app = await launchLoggedIn(home);
-    // Hovering a tool card shows that tool in the information card; an earlier
-    // test may have left the pointer where the grid appears.
-    execFileSync('xdotool', ['mousemove', '0', '0']);
+    // Hovering a tool card shows that tool in the information card.
+    await parkPointer(app);
     await openToolsView(app);
   });
   after(async () => {
@@ -192,6 +190,7 @@ describe('tools view in the real application', () => {
 
     await app.stop();
     app = await launchLoggedIn(home);
+    await parkPointer(app);
     await openToolsView(app);
     const card = await js(app, `const b = document.querySelector('[data-tool-card="pla-shiny-odds"] .tool-pin'); return [b.textContent, b.getAttribute('aria-label'), b.getAttribute('aria-pressed')]`);
     assert.deepEqual(card, ['已在快捷', '从快捷移除', 'true']);
