@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace carvelle::platform::linux_host {
@@ -13,9 +14,11 @@ GtkWindowImpl::GtkWindowImpl(std::string label, GtkWidget* window, WebKitWebView
   g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
   g_signal_connect(window_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
 }
 
 GtkWindowImpl::~GtkWindowImpl() {
+  stopMoveReports();
   if (!destroyed_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
@@ -42,8 +45,34 @@ void GtkWindowImpl::onSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self) {
   if (w->hooks_.resized) w->hooks_.resized(*w, now);
 }
 
+// A drag by the window manager sends a configure event per pointer motion:
+// the page hears the newest position once per frame (16 ms), never a backlog.
+constexpr guint kMoveReportMs = 16;
+
+gboolean GtkWindowImpl::onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  if (!w->moveSource_ && w->hooks_.moved) w->moveSource_ = g_timeout_add(kMoveReportMs, flushMove, w);
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::flushMove(gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  w->moveSource_ = 0;
+  const Point now = w->outerPosition();
+  if (w->lastMoved_ && w->lastMoved_->x == now.x && w->lastMoved_->y == now.y) return G_SOURCE_REMOVE;
+  w->lastMoved_ = now;
+  if (w->hooks_.moved) w->hooks_.moved(*w, now);
+  return G_SOURCE_REMOVE;
+}
+
+void GtkWindowImpl::stopMoveReports() {
+  if (moveSource_) g_source_remove(moveSource_);
+  moveSource_ = 0;
+}
+
 void GtkWindowImpl::onDestroy(GtkWidget*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
+  w->stopMoveReports();
   w->destroyed_ = true;
   if (w->hooks_.destroyed) w->hooks_.destroyed(*w);
 }
@@ -207,6 +236,43 @@ void GtkWindowImpl::applyInputShape() {
 void GtkWindowImpl::setIgnoreCursorEvents(bool ignore) {
   ignoreCursor_ = ignore;
   applyInputShape();
+}
+
+void GtkWindowImpl::setShape(const std::optional<std::vector<ShapePiece>>& pieces) {
+  gtk_widget_realize(window_);
+  if (!pieces) {
+    gtk_widget_shape_combine_region(window_, nullptr);
+    return;
+  }
+  cairo_region_t* region = cairo_region_create();
+  for (const auto& piece : *pieces) {
+    const int left = static_cast<int>(std::floor(piece.x)), top = static_cast<int>(std::floor(piece.y));
+    const int width = static_cast<int>(std::lround(piece.width)), height = static_cast<int>(std::lround(piece.height));
+    if (width <= 0 || height <= 0) continue;
+    if (!piece.round) {
+      const cairo_rectangle_int_t r{left, top, width, height};
+      cairo_region_union_rectangle(region, &r);
+      continue;
+    }
+    // The inscribed ellipse, one pixel row at a time (X shapes are rectangles).
+    const double rx = width / 2.0, ry = height / 2.0;
+    for (int row = 0; row < height; ++row) {
+      const double dy = (row + 0.5 - ry) / ry;
+      const double half = rx * std::sqrt(std::max(0.0, 1 - dy * dy));
+      const int from = static_cast<int>(std::lround(rx - half)), to = static_cast<int>(std::lround(rx + half));
+      if (to <= from) continue;
+      const cairo_rectangle_int_t r{left + from, top + row, to - from, 1};
+      cairo_region_union_rectangle(region, &r);
+    }
+  }
+  gtk_widget_shape_combine_region(window_, region);
+  cairo_region_destroy(region);
+}
+
+bool GtkWindowImpl::supportsTransparency() const {
+  GdkScreen* screen = gtk_widget_get_screen(window_);
+  GdkVisual* rgba = gdk_screen_get_rgba_visual(screen);
+  return rgba && gtk_widget_get_visual(window_) == rgba && gdk_screen_is_composited(screen);
 }
 
 void GtkWindowImpl::setTitle(const std::string& title) { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }

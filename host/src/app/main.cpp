@@ -57,6 +57,11 @@ class LateRegistry final : public platform::WindowRegistry {
     return target ? target->create(o) : std::string(commands::kNotInWindow);
   }
   std::vector<std::string> labels() override { return target ? target->labels() : std::vector<std::string>{}; }
+  std::optional<platform::Point> cursorPosition() override { return target ? target->cursorPosition() : std::nullopt; }
+  std::vector<platform::Monitor> monitors() override {
+    return target ? target->monitors() : std::vector<platform::Monitor>{};
+  }
+  platform::DesktopInfo desktop() override { return target ? target->desktop() : platform::DesktopInfo{}; }
   bool emit(std::string_view label, std::string_view event, const std::string& payloadJson) override {
     return target && target->emit(label, event, payloadJson);
   }
