@@ -10,6 +10,7 @@ import './features/catch-calculator/index';
 import './features/picnic/index';
 import './features/counter-board/index';
 import './features/hunt-stats/index';
+import './features/floating-ball/index';
 import { startShell } from './app/shell';
 import { preparePageStore } from './shared/storage/page-store';
 
