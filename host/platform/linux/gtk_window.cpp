@@ -88,13 +88,65 @@ void GtkWindowImpl::focus() {
 }
 
 void GtkWindowImpl::startDragging() {
+  // The window follows the pointer under a grab of our own until the button
+  // is released. Handing the drag to the window manager (_NET_WM_MOVERESIZE)
+  // does not start when the window is not the focused one, which the ball
+  // never is while a game has the focus.
+  if (drag_) return;
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkSeat* seat = gdk_display_get_default_seat(display);
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!pointer) return;
+  GdkWindow* gdk = gtk_widget_get_window(window_);
+  if (!pointer || !gdk) return;
+  GdkModifierType buttons{};
+  gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(window_)), pointer, nullptr, nullptr,
+                                 &buttons);
+  if (!(buttons & GDK_BUTTON1_MASK)) return;  // the press is already over
   int x = 0, y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
-  gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
+  Drag d;
+  d.pointerX = x, d.pointerY = y;
+  gtk_window_get_position(GTK_WINDOW(window_), &d.windowX, &d.windowY);
+  gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_RELEASE_MASK);
+  if (gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr, nullptr) !=
+      GDK_GRAB_SUCCESS) {
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
+    return;
+  }
+  d.motion = g_signal_connect(window_, "motion-notify-event", G_CALLBACK(onDragMotion), this);
+  d.release = g_signal_connect(window_, "button-release-event", G_CALLBACK(onDragRelease), this);
+  d.broken = g_signal_connect(window_, "grab-broken-event", G_CALLBACK(onDragBroken), this);
+  drag_ = d;
+}
+
+gboolean GtkWindowImpl::onDragMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  if (!w->drag_) return FALSE;
+  const int x = w->drag_->windowX + static_cast<int>(std::lround(event->x_root - w->drag_->pointerX));
+  const int y = w->drag_->windowY + static_cast<int>(std::lround(event->y_root - w->drag_->pointerY));
+  gtk_window_move(GTK_WINDOW(w->window_), x, y);
+  return TRUE;
+}
+
+gboolean GtkWindowImpl::onDragRelease(GtkWidget*, GdkEventButton*, gpointer self) {
+  static_cast<GtkWindowImpl*>(self)->endDrag();
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::onDragBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self) {
+  static_cast<GtkWindowImpl*>(self)->endDrag();
+  return FALSE;
+}
+
+void GtkWindowImpl::endDrag() {
+  if (!drag_) return;
+  const Drag d = *drag_;
+  drag_.reset();
+  g_signal_handler_disconnect(window_, d.motion);
+  g_signal_handler_disconnect(window_, d.release);
+  g_signal_handler_disconnect(window_, d.broken);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
+  if (seat) gdk_seat_ungrab(seat);
 }
 
 void GtkWindowImpl::requestClose() {

@@ -79,6 +79,10 @@ class GtkWindowImpl final : public Window {
   static void onSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
   static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean onDragMotion(GtkWidget*, GdkEventMotion*, gpointer self);
+  static gboolean onDragRelease(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean onDragBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self);
+  void endDrag();
   static gboolean flushMove(gpointer self);
   void stopMoveReports();
 
@@ -95,6 +99,13 @@ class GtkWindowImpl final : public Window {
   void applyInputShape();
   Size lastInner_{};
   guint moveSource_ = 0;
+  // A drag the window follows itself: where the pointer and the window were at its start (logical px).
+  struct Drag {
+    double pointerX = 0, pointerY = 0;
+    int windowX = 0, windowY = 0;
+    gulong motion = 0, release = 0, broken = 0;
+  };
+  std::optional<Drag> drag_;
   std::optional<Point> lastMoved_;
 };
 

@@ -367,6 +367,10 @@ function setUpSource(cardKey: string | undefined, tool: string | undefined): voi
   st.exiting = false;
   st.split = false;
   st.lastRect = null;
+  st.recording = null;
+  st.recordHint = '';
+  st.toolKey = '';
+  st.hubGroup = '';
   panelPositions = new Map([...counterMiniWindows.values()].map((p) => [p.key, { x: p.x, y: p.y }]));
   if (!cardKey) return;
   const panel = counterMiniWindows.get(cardKey);

@@ -31,6 +31,12 @@ export function bindBallPointer(el: HTMLElement, ports: BallPointerPorts): () =>
     start = { x: event.screenX, y: event.screenY };
     dragging = false;
     swallowClick = false;
+    // A quick drag leaves the small window before the next motion: follow the pointer wherever it goes.
+    try {
+      el.setPointerCapture(event.pointerId);
+    } catch {
+      // Capture is a help, not a need: the window's own listeners below still see the motion.
+    }
     ports.pressed?.();
   };
   const move = (event: PointerEvent) => {
@@ -68,15 +74,16 @@ export function bindBallPointer(el: HTMLElement, ports: BallPointerPorts): () =>
     event.preventDefault();
     ports.secondary();
   };
+  const win = el.ownerDocument.defaultView ?? window;
   el.addEventListener('pointerdown', down);
-  el.addEventListener('pointermove', move);
-  el.addEventListener('pointerup', up);
+  win.addEventListener('pointermove', move, true);
+  win.addEventListener('pointerup', up, true);
   el.addEventListener('click', click);
   el.addEventListener('contextmenu', context);
   return () => {
     el.removeEventListener('pointerdown', down);
-    el.removeEventListener('pointermove', move);
-    el.removeEventListener('pointerup', up);
+    win.removeEventListener('pointermove', move, true);
+    win.removeEventListener('pointerup', up, true);
     el.removeEventListener('click', click);
     el.removeEventListener('contextmenu', context);
   };
