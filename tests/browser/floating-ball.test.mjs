@@ -167,10 +167,13 @@ for (const compositor of [false, true]) {
       x(['mousemove', String(from.x), String(from.y)]);
       await sleep(200);
       x(['mousedown', '1']);
+      // The window follows from where the pointer was when the drag began (4 px on): end 10 px below the top.
+      const to = { x: from.x - 480, y: 10 };
       for (let i = 1; i <= 12; i += 1) {
-        x(['mousemove', String(Math.round(from.x - i * 40)), String(Math.round(from.y + ((30 + 15) - from.y) * (i / 12)))]);
+        x(['mousemove', String(Math.round(from.x + (to.x - from.x) * (i / 12))), String(Math.round(from.y + (to.y - from.y) * (i / 12)))]);
         await sleep(40);
       }
+      await sleep(100);
       x(['mouseup', '1']);
       const stored = await waitFor('the stored position', async () => {
         const p = await storeJson(app, 'local-pokedex-floating-ball-v1');
@@ -197,14 +200,15 @@ for (const compositor of [false, true]) {
       assert.equal(message, 'Alt + Shift + Z 和上面的快捷键重复了，换一个。');
       assert.equal((await ballPrefs(app)).plusKey, 'Alt+Shift+Z');
       assert.equal(await app.invokeOk('global_shortcut_is_registered', { shortcut: 'Alt+Shift+Z' }), true);
-      // Registered once, as the open key: it closes the panel and counts nothing.
+      // Registered once, as the open key: it opens the panel and counts nothing.
       await other.focus();
-      x(['key', 'alt+shift+z']);
+      x(['key', 'alt+shift+x']);
       await waitFor('the panel to close', () => js(app, `return document.getElementById('counterBallPanel').hidden`));
-      await sleep(300);
-      assert.equal(await huntCount(app, uid), counted);
       x(['key', 'alt+shift+z']);
       await waitFor('the panel again', () => js(app, `return !document.getElementById('counterBallPanel').hidden`));
+      await sleep(300);
+      assert.equal(await huntCount(app, uid), counted);
+      await click(app, '#counterBallCardBar [data-ball-panel="settings"]');
       await click(app, '[data-ball-pref-reset]');
       await waitFor('the default plus key', async () => (await ballPrefs(app)).plusKey === 'Alt+Shift+D');
       await waitFor('the plus key registered again', () => app.invokeOk('global_shortcut_is_registered', { shortcut: 'Alt+Shift+D' }));

@@ -19,6 +19,8 @@ GtkWindowImpl::GtkWindowImpl(std::string label, GtkWidget* window, WebKitWebView
 
 GtkWindowImpl::~GtkWindowImpl() {
   stopMoveReports();
+  if (drag_ && drag_->timer) g_source_remove(drag_->timer);
+  drag_.reset();
   if (!destroyed_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
@@ -73,6 +75,7 @@ void GtkWindowImpl::stopMoveReports() {
 void GtkWindowImpl::onDestroy(GtkWidget*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
   w->stopMoveReports();
+  w->endDrag();
   w->destroyed_ = true;
   if (w->hooks_.destroyed) w->hooks_.destroyed(*w);
 }
@@ -91,60 +94,63 @@ void GtkWindowImpl::startDragging() {
   // The window follows the pointer under a grab of our own until the button
   // is released. Handing the drag to the window manager (_NET_WM_MOVERESIZE)
   // does not start when the window is not the focused one, which the ball
-  // never is while a game has the focus.
+  // never is while a game has the focus. The pointer is read once per frame,
+  // whichever widget GTK would route its events to.
   if (drag_) return;
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkSeat* seat = gdk_display_get_default_seat(display);
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
   GdkWindow* gdk = gtk_widget_get_window(window_);
   if (!pointer || !gdk) return;
-  GdkModifierType buttons{};
-  gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(window_)), pointer, nullptr, nullptr,
-                                 &buttons);
-  if (!(buttons & GDK_BUTTON1_MASK)) return;  // the press is already over
   int x = 0, y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
+  GdkModifierType buttons{};
+  gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(window_)), pointer, &x, &y, &buttons);
+  if (!(buttons & GDK_BUTTON1_MASK)) return;  // the press is already over
   Drag d;
   d.pointerX = x, d.pointerY = y;
   gtk_window_get_position(GTK_WINDOW(window_), &d.windowX, &d.windowY);
-  gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_RELEASE_MASK);
-  if (gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr, nullptr) !=
+  // Owner events: the page still gets the release over its own window (the
+  // window stays under the pointer), so it knows the press is over.
+  if (gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr) !=
       GDK_GRAB_SUCCESS) {
     gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
     return;
   }
-  d.motion = g_signal_connect(window_, "motion-notify-event", G_CALLBACK(onDragMotion), this);
-  d.release = g_signal_connect(window_, "button-release-event", G_CALLBACK(onDragRelease), this);
-  d.broken = g_signal_connect(window_, "grab-broken-event", G_CALLBACK(onDragBroken), this);
+  d.timer = g_timeout_add(kMoveReportMs, followPointer, this);
   drag_ = d;
 }
 
-gboolean GtkWindowImpl::onDragMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+gboolean GtkWindowImpl::followPointer(gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
-  if (!w->drag_) return FALSE;
-  const int x = w->drag_->windowX + static_cast<int>(std::lround(event->x_root - w->drag_->pointerX));
-  const int y = w->drag_->windowY + static_cast<int>(std::lround(event->y_root - w->drag_->pointerY));
-  gtk_window_move(GTK_WINDOW(w->window_), x, y);
-  return TRUE;
-}
-
-gboolean GtkWindowImpl::onDragRelease(GtkWidget*, GdkEventButton*, gpointer self) {
-  static_cast<GtkWindowImpl*>(self)->endDrag();
-  return FALSE;
-}
-
-gboolean GtkWindowImpl::onDragBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self) {
-  static_cast<GtkWindowImpl*>(self)->endDrag();
-  return FALSE;
+  if (!w->drag_) return G_SOURCE_REMOVE;
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(w->window_));
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  int x = 0, y = 0;
+  GdkModifierType buttons{};
+  if (pointer)
+    gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(w->window_)), pointer, &x, &y,
+                                   &buttons);
+  const int left = w->drag_->windowX + static_cast<int>(std::lround(x - w->drag_->pointerX));
+  const int top = w->drag_->windowY + static_cast<int>(std::lround(y - w->drag_->pointerY));
+  int nowX = 0, nowY = 0;
+  gtk_window_get_position(GTK_WINDOW(w->window_), &nowX, &nowY);
+  if (pointer && (left != nowX || top != nowY)) {
+    // GTK sends a move of a mapped window with its next layout pass; a drag
+    // wants it now, so the window also goes straight to the X server.
+    gtk_window_move(GTK_WINDOW(w->window_), left, top);
+    if (GdkWindow* gdk = gtk_widget_get_window(w->window_)) gdk_window_move(gdk, left, top);
+    gdk_display_flush(gtk_widget_get_display(w->window_));
+  }
+  if (pointer && (buttons & GDK_BUTTON1_MASK)) return G_SOURCE_CONTINUE;
+  w->drag_->timer = 0;
+  w->endDrag();
+  return G_SOURCE_REMOVE;
 }
 
 void GtkWindowImpl::endDrag() {
   if (!drag_) return;
-  const Drag d = *drag_;
+  if (drag_->timer) g_source_remove(drag_->timer);
   drag_.reset();
-  g_signal_handler_disconnect(window_, d.motion);
-  g_signal_handler_disconnect(window_, d.release);
-  g_signal_handler_disconnect(window_, d.broken);
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
   if (seat) gdk_seat_ungrab(seat);
 }

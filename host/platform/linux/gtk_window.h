@@ -79,9 +79,7 @@ class GtkWindowImpl final : public Window {
   static void onSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
   static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
-  static gboolean onDragMotion(GtkWidget*, GdkEventMotion*, gpointer self);
-  static gboolean onDragRelease(GtkWidget*, GdkEventButton*, gpointer self);
-  static gboolean onDragBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self);
+  static gboolean followPointer(gpointer self);
   void endDrag();
   static gboolean flushMove(gpointer self);
   void stopMoveReports();
@@ -103,7 +101,7 @@ class GtkWindowImpl final : public Window {
   struct Drag {
     double pointerX = 0, pointerY = 0;
     int windowX = 0, windowY = 0;
-    gulong motion = 0, release = 0, broken = 0;
+    guint timer = 0;
   };
   std::optional<Drag> drag_;
   std::optional<Point> lastMoved_;

@@ -40,7 +40,14 @@ export function bindBallPointer(el: HTMLElement, ports: BallPointerPorts): () =>
     ports.pressed?.();
   };
   const move = (event: PointerEvent) => {
-    if (!start || dragging || (event.buttons & 1) === 0) return;
+    if ((event.buttons & 1) === 0) {
+      // The press is over, also when its release went to the drag and not
+      // to the page: the next click is the user's own.
+      swallowClick = false;
+      start = null;
+      return;
+    }
+    if (!start || dragging) return;
     const moved = Math.abs(event.screenX - start.x) >= DRAG_THRESHOLD_PX || Math.abs(event.screenY - start.y) >= DRAG_THRESHOLD_PX;
     if (!moved || ports.locked()) return;
     dragging = true;
