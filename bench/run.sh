@@ -4,7 +4,8 @@
 # the counter board's first open (bench/startup.mjs); binary size, the
 # archive's build time for the current pages, counting key presses on a full
 # counter board, the page store on the host's database beside Web Storage,
-# and the tools' recalculation. Needs a built tree (scripts/build.sh).
+# the tools' recalculation, and the floating ball's hot key and window
+# switches. Needs a built tree (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,3 +38,6 @@ node bench/page-store.mjs
 
 echo "== 工具重算 =="
 node bench/tool-recalc.mjs
+
+echo "== 悬浮球 =="
+node bench/floating-ball.mjs

@@ -266,9 +266,15 @@ WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
   const bool inspect = devtools && strcmp(devtools, "1") == 0;
   webkit_settings_set_enable_developer_extras(settings, inspect);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                            manager, "settings", settings, "is-controlled-by-automation",
-                                            settings_.automation ? TRUE : FALSE, nullptr));
+  // A second window's view runs in the main view's page process: no new
+  // process to start, so the ball window is ready sooner.
+  auto* main = label == "main" ? nullptr : static_cast<GtkWindowImpl*>(find("main"));
+  auto* view = WEBKIT_WEB_VIEW(main ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", main->view(), "user-content-manager",
+                                                   manager, "settings", settings, "is-controlled-by-automation",
+                                                   settings_.automation ? TRUE : FALSE, nullptr)
+                                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                                   manager, "settings", settings, "is-controlled-by-automation",
+                                                   settings_.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   g_object_unref(manager);
   if (transparent) {

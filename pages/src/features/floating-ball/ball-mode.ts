@@ -112,6 +112,13 @@ import {
 } from './prefs';
 import { boxSpritePath, cardBarHtml, groupLabel, hubHtml, peekHtml, settingsHtml, toolHeaderHtml } from './views';
 
+/** Raised on the window once entering or leaving has finished: {active}. */
+export const BALL_MODE_EVENT = 'carvelle:ball-mode';
+
+function announceMode(): void {
+  window.dispatchEvent(new CustomEvent(BALL_MODE_EVENT, { detail: { active: st.active } }));
+}
+
 export const BALL_TOOLS: readonly { key: string; label: string; panel: string }[] = Object.freeze([
   { key: 'catch-calculator', label: '捕获率计算器', panel: 'catchCalculatorModal' },
   { key: 'picnic-simulator', label: '朱紫野餐模拟', panel: 'picnicSimulatorModal' },
@@ -265,11 +272,13 @@ export async function enterCounterFloatingBall(cardKey?: string, options: { tool
       document.documentElement.classList.add('counter-ball-mode');
       buildLayer();
       st.ball = await startPosition();
+      watchMainWindow();
+      // The ball page loads while the main window changes its shape.
+      const ballWindow = ensureBallWindow();
       await shapeMainWindow(fullscreen, maximized);
       document.documentElement.style.setProperty('--ball-panel-scale', String(st.prefs.panelScale));
       applyObsClass();
-      watchMainWindow();
-      await ensureBallWindow();
+      await ballWindow;
       if (options.tool) await openTool(options.tool, options.toolState, false);
       else if (st.current === 'hub') openPanel('hub', false);
       await layoutNow();
@@ -278,6 +287,7 @@ export async function enterCounterFloatingBall(cardKey?: string, options: { tool
       startHoverPoll();
       await syncHotkeys();
     });
+    announceMode();
     return true;
   } catch (error) {
     warn('[window] 悬浮球切换失败', error);
@@ -324,6 +334,7 @@ export async function exitCounterFloatingBall(): Promise<boolean> {
   } finally {
     st.active = false;
     st.busy = false;
+    announceMode();
   }
 }
 
@@ -399,16 +410,19 @@ function snapOptions(): { snap: boolean; distance: number } {
 }
 
 async function shapeMainWindow(fullscreen: boolean, maximized: boolean): Promise<void> {
-  if (fullscreen) await hostWindow.setFullscreen(false);
-  if (maximized) await hostWindow.unmaximize();
-  await hostWindow.setDecorations(false);
-  await hostWindow.setShadow(false);
-  await hostWindow.setResizable(false);
-  await hostWindow.setMinSize(null);
-  await hostWindow.setAlwaysOnTop(st.prefs.alwaysOnTop);
-  await applyObsWindow();
-  await windowController().setZoom(1);
-  await hostWindow.setBackgroundColor({ r: 0, g: 0, b: 0, a: 0 });
+  // Sent together: the host runs them in this order, the page waits once.
+  await Promise.all([
+    fullscreen ? hostWindow.setFullscreen(false) : Promise.resolve(),
+    maximized ? hostWindow.unmaximize() : Promise.resolve(),
+    hostWindow.setDecorations(false),
+    hostWindow.setShadow(false),
+    hostWindow.setResizable(false),
+    hostWindow.setMinSize(null),
+    hostWindow.setAlwaysOnTop(st.prefs.alwaysOnTop),
+    applyObsWindow(),
+    windowController().setZoom(1),
+    hostWindow.setBackgroundColor({ r: 0, g: 0, b: 0, a: 0 }),
+  ]);
   st.desktop.transparent = await invokeHost<boolean>('window_supports_transparency').catch(() => false);
   document.documentElement.classList.toggle('counter-ball-opaque', !st.desktop.transparent);
   if (!st.desktop.transparent) await hostWindow.setBackgroundColor({ r: 32, g: 24, b: 28, a: 255 });
@@ -525,36 +539,48 @@ function leaveAnimation(): Promise<void> {
 /** Every step runs even when an earlier one failed; answers what failed. */
 async function restoreMainWindow(saved: SavedMainWindow | null): Promise<string[]> {
   const failures: string[] = [];
-  const step = async (name: string, run: () => Promise<unknown>) => {
-    try {
-      await run();
-    } catch (error) {
-      failures.push(`${name}：${error instanceof Error ? error.message : String(error)}`);
-    }
-  };
+  // Every step is sent at once (the host runs them in this order) and each
+  // one's failure is only noted: the others still happen.
+  const step = (name: string, run: () => Promise<unknown>) => run().then(() => undefined, (error) => {
+    failures.push(`${name}：${error instanceof Error ? error.message : String(error)}`);
+  });
   const controller = windowController();
-  await step('置顶', () => hostWindow.setAlwaysOnTop(false));
-  await step('任务栏', () => hostWindow.setSkipTaskbar(false));
-  await step('大小', () => hostWindow.setResizable(false));
-  await step('阴影', () => hostWindow.setShadow(true));
-  await step('边框', () => hostWindow.setDecorations(false));
-  await step('标题', () => hostWindow.setTitle(document.title));
-  await step('背景', () => hostWindow.setBackgroundColor({ r: 0, g: 0, b: 0, a: 255 }));
-  await step('点击', () => hostWindow.setIgnoreCursorEvents(false));
-  await step('形状', () => invokeHost('window_set_shape', { pieces: null }));
+  const frame = saved
+    ? Promise.all([hostWindow.scaleFactor().catch(() => 1), hostWindow.innerSize(), hostWindow.outerSize()]).catch(() => null)
+    : Promise.resolve(null);
+  const first = [
+    step('置顶', () => hostWindow.setAlwaysOnTop(false)),
+    step('任务栏', () => hostWindow.setSkipTaskbar(false)),
+    step('大小', () => hostWindow.setResizable(false)),
+    step('阴影', () => hostWindow.setShadow(true)),
+    step('边框', () => hostWindow.setDecorations(false)),
+    step('标题', () => hostWindow.setTitle(document.title)),
+    step('背景', () => hostWindow.setBackgroundColor({ r: 0, g: 0, b: 0, a: 255 })),
+    step('点击', () => hostWindow.setIgnoreCursorEvents(false)),
+    step('形状', () => invokeHost('window_set_shape', { pieces: null })),
+  ];
+  const measured = await frame;
+  const later: Promise<void>[] = [];
   if (saved) {
-    await step('位置', async () => {
-      const f = await hostWindow.scaleFactor().catch(() => 1);
-      const [inner, outer] = await Promise.all([hostWindow.innerSize(), hostWindow.outerSize()]);
+    later.push(step('位置', async () => {
+      const [f, inner, outer] = measured ?? [1, { width: 0, height: 0 }, { width: 0, height: 0 }];
       const frameW = Math.max(0, outer.width - inner.width);
       const frameH = Math.max(0, outer.height - inner.height);
       await controller.setWindowRect({ x: saved.x / f, y: saved.y / f, width: (saved.width - frameW) / f, height: (saved.height - frameH) / f });
-    });
+    }));
   }
-  await step('最小尺寸', () => hostWindow.setMinSize(null));
-  if (saved?.fullscreen) await step('全屏', () => hostWindow.setFullscreen(true));
-  else if (saved?.maximized) await step('最大化', () => hostWindow.maximize());
-  if (saved) await step('缩放', () => controller.setZoom(saved.zoom));
+  later.push(step('最小尺寸', () => hostWindow.setMinSize(null)));
+  if (saved?.fullscreen) later.push(step('全屏', () => hostWindow.setFullscreen(true)));
+  else if (saved?.maximized) later.push(step('最大化', () => hostWindow.maximize()));
+  if (saved) later.push(step('缩放', () => controller.setZoom(saved.zoom)));
+  await Promise.all(first);
+  await Promise.all(later);
+  if (saved && measured) {
+    // The shell comes back at its restored size in one layout, not first at the small one.
+    const [f, inner, outer] = measured;
+    const width = (saved.width - Math.max(0, outer.width - inner.width)) / f / saved.zoom;
+    await waitForViewportWhere(() => Math.abs(window.innerWidth - width) <= 2, 400);
+  }
   document.documentElement.classList.remove('counter-ball-mode', 'counter-ball-obs', 'counter-ball-opaque', 'counter-ball-keys-live');
   controller.updatePageZoom();
   await step('外观', () => controller.refreshAppearance(true));
