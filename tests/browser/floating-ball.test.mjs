@@ -11,10 +11,11 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, logIn, openView, reloadPage, removeHome, storeJson, storeSet } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, logIn, openToolsView, openView, reloadPage, removeHome, storeJson, storeSet } from './lib/app-steps.mjs';
 
 const MAIN_TITLE = '卡维尔，您的宝可梦专属收藏柜';
 const BALL_TITLE = '卡维尔·悬浮球';
+const OBS_TITLE = '卡维尔·计数悬浮球';
 const HUNT = 'sv::fixed_sl::-1';
 const KEYS = ['Alt+Shift+Z', 'Alt+Shift+X', 'Alt+Shift+D', 'Alt+Shift+A', 'Alt+Shift+W', 'Alt+Shift+S'];
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
@@ -84,6 +85,20 @@ async function ballPosition(app) {
     app.invokeOk('window_outer_position', { label: 'ball' }), app.invokeOk('window_outer_size', { label: 'ball' }),
   ]);
   return { ...position, ...size };
+}
+
+/** Runs steps in the ball window's page, then returns to the main window. */
+async function inBallWindow(app, run) {
+  const session = (path) => app.driver.session(path);
+  const main = await app.driver.request('GET', session('/window'));
+  const handles = await app.driver.request('GET', session('/window/handles'));
+  const ball = handles.find((h) => h !== main);
+  await app.driver.request('POST', session('/window'), { handle: ball });
+  try {
+    return await run();
+  } finally {
+    await app.driver.request('POST', session('/window'), { handle: main });
+  }
 }
 
 async function noKeyGrabbed(app) {
@@ -214,6 +229,42 @@ for (const compositor of [false, true]) {
       await waitFor('the plus key registered again', () => app.invokeOk('global_shortcut_is_registered', { shortcut: 'Alt+Shift+D' }));
     });
 
+    it('counts with Space inside the card panel while the panel window has the focus', async () => {
+      await click(app, '#counterBallSettings [data-ball-panel="back"]');
+      const [main] = windowIds(MAIN_TITLE);
+      x(['windowactivate', '--sync', main]);
+      await click(app, '.counter-mini.is-ball-card .cm-sub');
+      await waitFor('the panel to take the keys', () => js(app, `return document.documentElement.classList.contains('counter-ball-keys-live')`));
+      await app.driver.request('POST', app.driver.session('/actions'), {
+        actions: [{ type: 'key', id: 'kb', actions: [{ type: 'keyDown', value: '\uE00D' }, { type: 'keyUp', value: '\uE00D' }] }],
+      });
+      await waitFor('one more in the store', async () => (await huntCount(app, uid)) === counted + 1);
+      counted += 1;
+      await other.focus();
+      await waitFor('the keys to go back to the game', () => js(app, `return !document.documentElement.classList.contains('counter-ball-keys-live')`));
+    });
+
+    it('switches to OBS mode from the ball\'s right-click menu: the panel window gets the capture title and a taskbar entry', async () => {
+      const ball = await ballPosition(app);
+      const menuItem = async (selector) => {
+        x(['mousemove', String(ball.x + 30), String(ball.y + 30)]);
+        await sleep(100);
+        x(['click', '3']);
+        await waitFor('the menu in the ball window', async () => (await ballPosition(app)).width > 200);
+        await inBallWindow(app, () => click(app, selector));
+        await waitFor('the menu to close', async () => (await ballPosition(app)).width === 60);
+      };
+      await menuItem('#counterBallMenu [data-ball-menu="mode"][data-obs="true"]');
+      const [obs] = await waitFor('the capture title', () => (windowIds(OBS_TITLE).length ? windowIds(OBS_TITLE) : null));
+      await waitFor('a taskbar entry', () => !/_NET_WM_STATE_SKIP_TASKBAR/.test(netState(obs)));
+      assert.equal(windowIds(BALL_TITLE).length, 1, 'the ball window keeps its own title');
+      assert.equal((await ballPrefs(app)).obsMode, true);
+      await menuItem('#counterBallMenu [data-ball-menu="mode"][data-obs="false"]');
+      const [main] = await waitFor('the page title again', () => (windowIds(MAIN_TITLE).length ? windowIds(MAIN_TITLE) : null));
+      await waitFor('off the taskbar again', () => /_NET_WM_STATE_SKIP_TASKBAR/.test(netState(main)));
+      assert.equal((await ballPrefs(app)).obsMode, false);
+    });
+
     it('goes back on a double click and puts the main window back exactly; no key stays grabbed', async () => {
       const ball = await ballPosition(app);
       x(['mousemove', String(ball.x + 30), String(ball.y + 30)]);
@@ -257,6 +308,25 @@ for (const compositor of [false, true]) {
         app = await launch(home, { binary: BINARY });
         await logIn(app);
         assert.equal(await huntCount(app, uid), counted);
+      });
+
+      it('takes an open tool into the ball with its state, and comes back from the hub', async () => {
+        await openToolsView(app);
+        await click(app, '[data-tool-card="catch-calculator"]');
+        await waitFor('the catch calculator', () => js(app, `return !!document.querySelector('#catchCalculatorModal [data-cc-form]')`), { timeoutMs: 15000 });
+        await js(app, `const el = document.querySelector('#catchCalculatorModal [name="game"]'); el.value = 'swsh'; el.dispatchEvent(new Event('change', { bubbles: true }))`);
+        await click(app, '#catchCalculatorModal [data-tool-to-ball]');
+        await waitFor('the tool beside the ball', () => js(app, `const page = document.getElementById('counterBallTool');
+          return document.documentElement.classList.contains('counter-ball-mode') && !!page && !page.hidden && !!page.querySelector('[data-cc-form]')`), { timeoutMs: 15000 });
+        assert.equal(await js(app, `return document.querySelector('#counterBallTool [name="game"]').value`), 'swsh');
+        assert.equal(await js(app, `const m = document.getElementById('catchCalculatorModal'); return !m || m.hidden`), true, 'the modal closed');
+        const size = await app.invokeOk('window_outer_size');
+        assert.ok(size.width >= 360 && size.width <= 920, JSON.stringify(size));
+        await click(app, '#counterBallTool [data-ball-panel="hub"]');
+        await click(app, '#counterBallHub [data-ball-panel="main"]');
+        await waitFor('the normal main window', () => js(app, `return !document.documentElement.classList.contains('counter-ball-mode')`), { timeoutMs: 8000 });
+        await waitFor('the ball window to go', () => windowIds(BALL_TITLE).length === 0);
+        await noKeyGrabbed(app);
       });
     }
   });

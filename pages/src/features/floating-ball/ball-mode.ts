@@ -248,8 +248,16 @@ export function setBallPanelScale(scale: number): void {
  * key (or a counter card's key) whose card the ball counts on; `tool`: a tool
  * to open beside the ball, with the state its modal handed over.
  */
-export async function enterCounterFloatingBall(cardKey?: string, options: { tool?: string; toolState?: unknown } = {}): Promise<boolean> {
-  if (!canUseCounterFloatingBall() || st.active || st.busy) return false;
+let entering: Promise<boolean> | null = null;
+
+export function enterCounterFloatingBall(cardKey?: string, options: { tool?: string; toolState?: unknown } = {}): Promise<boolean> {
+  if (!canUseCounterFloatingBall() || st.active || st.busy) return Promise.resolve(false);
+  const run = enterNow(cardKey, options);
+  entering = run;
+  return run;
+}
+
+async function enterNow(cardKey: string | undefined, options: { tool?: string; toolState?: unknown }): Promise<boolean> {
   st.busy = true;
   const controller = windowController();
   let savedHere = false;
@@ -986,6 +994,8 @@ function onSwitch(kind: string, group: string): void {
 
 async function leaveFromUi(after?: () => void): Promise<void> {
   try {
+    // A click on the way back while entering still finishes waits for it, rather than being lost.
+    if (st.busy && entering) await entering.catch(() => undefined);
     if (await exitCounterFloatingBall()) after?.();
   } catch (error) {
     warn('[ball] 退出失败', error);
