@@ -89,6 +89,12 @@ TEST(ShortcutRegistry, RegistersPerWindowAndRoutesEvents) {
   EXPECT_EQ(call("global_shortcut_facility", Json::object()).value, "x11");
 }
 
+TEST(ShortcutGrabs, PortalTriggers) {
+  EXPECT_EQ(portalTrigger(parseShortcut("Alt+Shift+D")->chord), "ALT+SHIFT+d");
+  EXPECT_EQ(portalTrigger(parseShortcut("Ctrl+Super+F5")->chord), "CTRL+LOGO+F5");
+  EXPECT_EQ(portalTrigger(parseShortcut("Alt+NumpadAdd")->chord), "ALT+KP_Add");
+}
+
 TEST(ShortcutGrabs, EveryLockKeyCombination) {
   EXPECT_EQ(maskSubsets(0), (std::vector<unsigned>{0}));
   // Caps Lock (bit 1), Num Lock (Mod2, bit 16) and Scroll Lock (here Mod5, bit 128).

@@ -108,6 +108,15 @@ std::optional<ParsedShortcut> parseShortcut(std::string_view text) {
   return out;
 }
 
+std::string portalTrigger(const platform::KeyChord& chord) {
+  std::string out;
+  if (chord.ctrl) out += "CTRL+";
+  if (chord.alt) out += "ALT+";
+  if (chord.shift) out += "SHIFT+";
+  if (chord.super) out += "LOGO+";
+  return out + chord.keysym;
+}
+
 std::vector<unsigned> maskSubsets(unsigned mask) {
   std::vector<unsigned> out;
   // Walks the subsets of `mask` from the full one down to the empty one.

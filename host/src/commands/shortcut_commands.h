@@ -29,6 +29,10 @@ std::optional<ParsedShortcut> parseShortcut(std::string_view text);
 // never stop a shortcut.
 std::vector<unsigned> maskSubsets(unsigned mask);
 
+// The trigger the desktop's global-shortcuts portal is offered for a chord
+// (the XDG shortcut form: "CTRL+ALT+SHIFT+LOGO+" and the keysym name).
+std::string portalTrigger(const platform::KeyChord& chord);
+
 using EventSink = std::function<void(const std::string& label, const std::string& event, const Json& payload)>;
 
 class ShortcutRegistry {

@@ -134,6 +134,7 @@ const CARD_WIDTH = 340;
 const SETTINGS_WIDTH = 360;
 const PEEK_WIDTH = 240;
 const HOT_KEY_FALLBACK_NOTE = '这个桌面不提供全局快捷键：只有卡维尔的窗口在前台时，快捷键才有效。';
+const PORTAL_NOTE = 'Wayland 桌面：快捷键交给桌面的全局快捷键服务，第一次使用时桌面会请你确认，也可能换成别的键。';
 const OPAQUE_NOTE = '没有运行窗口合成器：面板改用不透明底色，球按圆形裁切。';
 
 type Current = 'hub' | 'card' | string;
@@ -763,6 +764,7 @@ function desktopNotes(): string[] {
   const notes: string[] = [];
   if (!st.desktop.transparent) notes.push(OPAQUE_NOTE);
   if (st.desktop.facility === 'none') notes.push(HOT_KEY_FALLBACK_NOTE);
+  else if (st.desktop.facility === 'portal') notes.push(PORTAL_NOTE);
   else if (st.desktop.session === 'wayland' && st.desktop.facility === 'x11') {
     notes.push('Wayland 桌面上，全局快捷键只在卡维尔或其他 X11 程序在前台时有效。');
   }
