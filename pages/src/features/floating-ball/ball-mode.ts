@@ -17,7 +17,6 @@ import {
   onAppEvent,
   onHostEvent,
   type GlobalShortcutEvent,
-  type HostMonitor,
 } from '../../shared/host';
 import { notifyDataChanged } from '../../shared/storage';
 import { isConfirmOpen } from '../../shared/ui/confirm';
@@ -97,7 +96,6 @@ import {
 } from './protocol';
 import {
   DEFAULT_BALL_PREFS,
-  KEY_FIELDS,
   clearSavedWindow,
   normalizeBallPrefs,
   readBallPosition,
@@ -1605,17 +1603,3 @@ function hidePeek(): void {
 function displayKeyOf(field: KeyField): string {
   return displayKey(st.prefs[field], platform());
 }
-
-// ---- test hooks ------------------------------------------------------------------------
-
-/** What a browser test or the benchmark needs to see of the run-time state. */
-export function ballDebugState(): Record<string, unknown> {
-  return {
-    active: st.active, busy: st.busy, split: st.split, current: st.current, sourceKey: st.sourceKey,
-    panelOpen: st.panelOpen, menuOpen: st.menuOpen, ball: st.ball, area: st.area, rect: st.lastRect,
-    errors: registrar.outcome.errors, registered: registrar.outcome.registered.map((k) => k.key),
-    transparent: st.desktop.transparent, facility: st.desktop.facility, keyFields: KEY_FIELDS.map((f) => st.prefs[f]),
-  };
-}
-
-export type { HostMonitor };
