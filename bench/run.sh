@@ -4,8 +4,9 @@
 # the counter board's first open (bench/startup.mjs); binary size, the
 # archive's build time for the current pages, the start-up dataset batch,
 # counting key presses on a full counter board, the database's commit times
-# and the page store on it beside Web Storage, the tools' recalculation, and
-# the Pokédex (dex records and the grid). Needs a built tree (scripts/build.sh).
+# and the page store on it beside Web Storage, the tools' recalculation, the
+# Pokédex (dex records and the grid), and the floating ball's hot key and
+# window switches. Needs a built tree (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,3 +45,6 @@ node bench/tool-recalc.mjs
 
 echo "== 图鉴 =="
 node bench/pokedex.mjs
+
+echo "== 悬浮球 =="
+node bench/floating-ball.mjs

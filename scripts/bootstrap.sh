@@ -11,7 +11,7 @@ DEBIAN_PACKAGES=(
   build-essential cmake pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev
   libbrotli-dev libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev libx11-dev
-  xvfb xauth openbox xdotool x11-utils webkit2gtk-driver
+  xvfb xauth openbox xdotool x11-utils webkit2gtk-driver picom dbus-daemon
   fonts-noto-cjk fonts-unifont
   librsvg2-bin icoutils dpkg-dev file fakeroot appstream desktop-file-utils lintian
 )

@@ -130,6 +130,19 @@ struct Monitor {
 struct Rgba {
   double r = 0, g = 0, b = 0, a = 1;  // 0…1
 };
+// One piece of a window's visible shape, in logical pixels inside the window:
+// a rectangle, or the ellipse inscribed in it.
+struct ShapePiece {
+  double x = 0, y = 0, width = 0, height = 0;
+  bool round = false;
+};
+
+// What the desktop session offers the windows.
+struct DesktopInfo {
+  std::string session;  // "x11", "wayland" or "" (XDG_SESSION_TYPE, WAYLAND_DISPLAY)
+  std::string backend;  // the display the windows are on: "x11", "wayland" or another name
+  bool composited = false;  // a compositor runs: transparent windows are possible
+};
 
 // One top-level window with its web view. Sizes and positions passed in are
 // logical pixels; sizes and positions returned are physical pixels.
@@ -176,6 +189,14 @@ class Window {
   virtual void setBackgroundColor(const Rgba& color) = 0;
   // Lets pointer events pass through the window (to what is below it).
   virtual void setIgnoreCursorEvents(bool ignore) = 0;
+  // Cuts the window's visible (and clickable) area to the union of `pieces`;
+  // nullopt gives the whole window back. An empty list hides the window's
+  // content while it stays mapped. Where no compositor blends a transparent
+  // window, this is how a round window stays round.
+  virtual void setShape(const std::optional<std::vector<ShapePiece>>& pieces) = 0;
+  // Whether the window really is see-through where its page is: it got a
+  // visual with an alpha channel and a compositor runs now.
+  virtual bool supportsTransparency() const = 0;
 
   // Hides the window from the screen without unmapping it. Returns an error text.
   virtual std::string setCloaked(bool cloaked) = 0;
@@ -192,6 +213,8 @@ struct WindowOptions {
   bool skipTaskbar = false;
   bool resizable = true;
   bool visible = true;
+  // Whether the window takes the focus when it is first shown.
+  bool focusOnMap = true;
   std::string title;
 };
 
@@ -207,6 +230,7 @@ class WindowRegistry {
   virtual std::string create(const WindowOptions& options) = 0;
   // Labels of every window that exists now.
   virtual std::vector<std::string> labels() { return {}; }
+  virtual DesktopInfo desktop() { return {}; }
   // Delivers a host event with a JSON payload (given as JSON text) to the page
   // of one window. False when there is no such window.
   virtual bool emit(std::string_view /*label*/, std::string_view /*event*/, const std::string& /*payloadJson*/) {
@@ -236,6 +260,13 @@ class GlobalShortcuts {
   // Grabs the chord system-wide under `id`. Returns an error text, empty on success.
   virtual std::string grab(const std::string& id, const KeyChord& chord) = 0;
   virtual void release(const std::string& id) = 0;
+  // Which facility does the work: "x11" (key grabs), "portal" (the desktop's
+  // global-shortcuts portal) or "none" (keys reach the application only while
+  // it has the focus).
+  virtual std::string kind() const = 0;
 };
+
+// The error text of a grab that another client of the display already holds.
+inline constexpr const char* kShortcutHeldElsewhere = "快捷键已被别的程序占用";
 
 }  // namespace carvelle::platform

@@ -57,6 +57,11 @@ class FakeWindow final : public platform::Window {
   void center() override { log.push_back("center"); }
   void setBackgroundColor(const platform::Rgba& c) override { log.push_back("background a=" + std::to_string(int(c.a * 255))); }
   void setIgnoreCursorEvents(bool on) override { log.push_back(on ? "click-through" : "clickable"); }
+  void setShape(const std::optional<std::vector<platform::ShapePiece>>& pieces) override {
+    shape = pieces;
+    log.push_back(pieces ? "shape " + std::to_string(pieces->size()) : "no shape");
+  }
+  bool supportsTransparency() const override { return transparent; }
   std::string setCloaked(bool c) override {
     if (!cloakError.empty()) return cloakError;
     cloaked = c;
@@ -64,7 +69,8 @@ class FakeWindow final : public platform::Window {
     return {};
   }
 
-  bool visible = false, fullscreen = false, cloaked = false;
+  bool visible = false, fullscreen = false, cloaked = false, transparent = false;
+  std::optional<std::vector<platform::ShapePiece>> shape;
   double zoomFactor = 1;
   std::string cloakError, rectError;
   std::vector<std::string> log;
@@ -89,6 +95,8 @@ class FakeWindows final : public platform::WindowRegistry {
   std::vector<platform::Monitor> monitors() override {
     return {{0, 0, 1920, 1080, 1, 0, 0, 1920, 1040}, {1920, 0, 3840, 2160, 2, 1920, 0, 3840, 2160}};
   }
+  platform::DesktopInfo desktop() override { return desktopInfo; }
+  platform::DesktopInfo desktopInfo{"x11", "x11", false};
   std::vector<std::string> labels() override {
     std::vector<std::string> out;
     for (const auto& [label, window] : windows) out.push_back(label);

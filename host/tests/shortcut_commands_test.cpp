@@ -45,6 +45,7 @@ class FakeKeys final : public platform::GlobalShortcuts {
     return {};
   }
   void release(const std::string& id) override { grabbed.erase(id); }
+  std::string kind() const override { return "x11"; }
   Handler handler;
   std::set<std::string> grabbed;
 };
@@ -85,6 +86,20 @@ TEST(ShortcutRegistry, RegistersPerWindowAndRoutesEvents) {
   ASSERT_TRUE(call("global_shortcut_unregister_all", Json::object()).ok);
   EXPECT_TRUE(keys.grabbed.empty());
   EXPECT_EQ(call("global_shortcut_is_registered", {{"shortcut", "F8"}}).value, false);
+  EXPECT_EQ(call("global_shortcut_facility", Json::object()).value, "x11");
+}
+
+TEST(ShortcutGrabs, PortalTriggers) {
+  EXPECT_EQ(portalTrigger(parseShortcut("Alt+Shift+D")->chord), "ALT+SHIFT+d");
+  EXPECT_EQ(portalTrigger(parseShortcut("Ctrl+Super+F5")->chord), "CTRL+LOGO+F5");
+  EXPECT_EQ(portalTrigger(parseShortcut("Alt+NumpadAdd")->chord), "ALT+KP_Add");
+}
+
+TEST(ShortcutGrabs, EveryLockKeyCombination) {
+  EXPECT_EQ(maskSubsets(0), (std::vector<unsigned>{0}));
+  // Caps Lock (bit 1), Num Lock (Mod2, bit 16) and Scroll Lock (here Mod5, bit 128).
+  const auto all = maskSubsets(2 | 16 | 128);
+  EXPECT_EQ(all, (std::vector<unsigned>{0, 2, 16, 18, 128, 130, 144, 146}));
 }
 
 }  // namespace

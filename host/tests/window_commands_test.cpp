@@ -289,6 +289,43 @@ TEST_F(WindowCommandsTest, WindowCreateOpensOnlyOurPages) {
   EXPECT_EQ(windows.created.size(), 2u);
 }
 
+TEST_F(WindowCommandsTest, ShapesTransparencyAndTheDesktop) {
+  ASSERT_TRUE(call("window_set_shape", {{"pieces", Json::array({{{"x", 0}, {"y", 0}, {"width", 60}, {"height", 60},
+                                                                  {"round", true}},
+                                                                 {{"x", 66}, {"y", 0}, {"width", 200}, {"height", 300}}})}})
+                  .ok);
+  ASSERT_TRUE(main.shape.has_value());
+  EXPECT_TRUE((*main.shape)[0].round);
+  EXPECT_FALSE((*main.shape)[1].round);
+  ASSERT_TRUE(call("window_set_shape", {{"pieces", Json::array()}}).ok);
+  EXPECT_TRUE(main.shape->empty());
+  ASSERT_TRUE(call("window_set_shape", {{"pieces", nullptr}}).ok);
+  EXPECT_FALSE(main.shape.has_value());
+  EXPECT_EQ(call("window_set_shape", {{"pieces", "circle"}}).error, "参数 pieces 应为数组");
+  EXPECT_EQ(call("window_set_shape", {{"pieces", Json::array({{{"x", 0}, {"y", 0}, {"width", -1}, {"height", 1}}})}})
+                .error,
+            "形状尺寸超出范围");
+  EXPECT_EQ(call("window_set_shape", {{"pieces", Json(std::vector<Json>(65, Json{{"x", 0}, {"y", 0}, {"width", 1},
+                                                                               {"height", 1}}))}})
+                .error,
+            "参数 pieces 太多");
+  EXPECT_EQ(main.log, (Log{"shape 2", "shape 0", "no shape"}));
+
+  EXPECT_EQ(call("window_supports_transparency").value, false);
+  main.transparent = true;
+  EXPECT_EQ(call("window_supports_transparency").value, true);
+  EXPECT_EQ(call("desktop_info").value, (Json{{"session", "x11"}, {"backend", "x11"}, {"composited", false}}));
+}
+
+TEST_F(WindowCommandsTest, WindowCreateCanStayHiddenAndLeaveTheFocus) {
+  ASSERT_TRUE(call("window_create", {{"label", "ball"}, {"url", "ball.html"}, {"width", 60}, {"height", 60},
+                                     {"visible", false}, {"focus", false}})
+                  .ok);
+  ASSERT_EQ(windows.created.size(), 1u);
+  EXPECT_FALSE(windows.created[0].visible);
+  EXPECT_FALSE(windows.created[0].focusOnMap);
+}
+
 TEST_F(WindowCommandsTest, WindowCreateKeepsThePositionInIntRange) {
   ASSERT_TRUE(
       call("window_create", {{"label", "ball"}, {"url", "ball.html"}, {"width", 220}, {"height", 220}, {"x", 1e300},

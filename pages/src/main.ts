@@ -14,6 +14,7 @@ import './features/counter-board/index';
 import './features/hunt-stats/index';
 import './features/pokedex/index';
 import './features/collections/index';
+import './features/floating-ball/index';
 import { startShell } from './app/shell';
 import { preparePageStore } from './shared/storage/page-store';
 

@@ -76,7 +76,8 @@ describe('game tools in the real application', () => {
     await openCatch(app);
     assert.equal(await textOf(app, `${CATCH} .modal-title`), '捕获率计算器');
     assert.equal(await js(app, `return document.body.classList.contains('has-catch-calculator')`), true);
-    assert.equal(await js(app, `return !!document.querySelector('${CATCH} [data-tool-to-ball]')`), false, 'no floating-ball button while there is no ball');
+    // The floating ball exists: the tool can shrink into it (its browser test takes that road).
+    assert.equal(await textOf(app, `${CATCH} [data-tool-to-ball]`), '缩成悬浮球');
     await type(app, `${CATCH} [name="game"]`, 'sv');
     await pickSpecies(app, '新叶喵');
     await type(app, `${CATCH} [name="hpPercent"]`, '1');

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace carvelle::platform::linux_host {
@@ -13,9 +14,13 @@ GtkWindowImpl::GtkWindowImpl(std::string label, GtkWidget* window, WebKitWebView
   g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
   g_signal_connect(window_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
 }
 
 GtkWindowImpl::~GtkWindowImpl() {
+  stopMoveReports();
+  if (drag_ && drag_->timer) g_source_remove(drag_->timer);
+  drag_.reset();
   if (!destroyed_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
@@ -42,8 +47,35 @@ void GtkWindowImpl::onSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self) {
   if (w->hooks_.resized) w->hooks_.resized(*w, now);
 }
 
+// A drag by the window manager sends a configure event per pointer motion:
+// the page hears the newest position once per frame (16 ms), never a backlog.
+constexpr guint kMoveReportMs = 16;
+
+gboolean GtkWindowImpl::onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  if (!w->moveSource_ && w->hooks_.moved) w->moveSource_ = g_timeout_add(kMoveReportMs, flushMove, w);
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::flushMove(gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  w->moveSource_ = 0;
+  const Point now = w->outerPosition();
+  if (w->lastMoved_ && w->lastMoved_->x == now.x && w->lastMoved_->y == now.y) return G_SOURCE_REMOVE;
+  w->lastMoved_ = now;
+  if (w->hooks_.moved) w->hooks_.moved(*w, now);
+  return G_SOURCE_REMOVE;
+}
+
+void GtkWindowImpl::stopMoveReports() {
+  if (moveSource_) g_source_remove(moveSource_);
+  moveSource_ = 0;
+}
+
 void GtkWindowImpl::onDestroy(GtkWidget*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
+  w->stopMoveReports();
+  w->endDrag();
   w->destroyed_ = true;
   if (w->hooks_.destroyed) w->hooks_.destroyed(*w);
 }
@@ -59,13 +91,68 @@ void GtkWindowImpl::focus() {
 }
 
 void GtkWindowImpl::startDragging() {
+  // The window follows the pointer under a grab of our own until the button
+  // is released. Handing the drag to the window manager (_NET_WM_MOVERESIZE)
+  // does not start when the window is not the focused one, which the ball
+  // never is while a game has the focus. The pointer is read once per frame,
+  // whichever widget GTK would route its events to.
+  if (drag_) return;
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkSeat* seat = gdk_display_get_default_seat(display);
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!pointer) return;
+  GdkWindow* gdk = gtk_widget_get_window(window_);
+  if (!pointer || !gdk) return;
   int x = 0, y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
-  gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
+  GdkModifierType buttons{};
+  gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(window_)), pointer, &x, &y, &buttons);
+  if (!(buttons & GDK_BUTTON1_MASK)) return;  // the press is already over
+  Drag d;
+  d.pointerX = x, d.pointerY = y;
+  gtk_window_get_position(GTK_WINDOW(window_), &d.windowX, &d.windowY);
+  // Owner events: the page still gets the release over its own window (the
+  // window stays under the pointer), so it knows the press is over.
+  if (gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr) !=
+      GDK_GRAB_SUCCESS) {
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
+    return;
+  }
+  d.timer = g_timeout_add(kMoveReportMs, followPointer, this);
+  drag_ = d;
+}
+
+gboolean GtkWindowImpl::followPointer(gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  if (!w->drag_) return G_SOURCE_REMOVE;
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(w->window_));
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  int x = 0, y = 0;
+  GdkModifierType buttons{};
+  if (pointer)
+    gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(w->window_)), pointer, &x, &y,
+                                   &buttons);
+  const int left = w->drag_->windowX + static_cast<int>(std::lround(x - w->drag_->pointerX));
+  const int top = w->drag_->windowY + static_cast<int>(std::lround(y - w->drag_->pointerY));
+  int nowX = 0, nowY = 0;
+  gtk_window_get_position(GTK_WINDOW(w->window_), &nowX, &nowY);
+  if (pointer && (left != nowX || top != nowY)) {
+    // GTK sends a move of a mapped window with its next layout pass; a drag
+    // wants it now, so the window also goes straight to the X server.
+    gtk_window_move(GTK_WINDOW(w->window_), left, top);
+    if (GdkWindow* gdk = gtk_widget_get_window(w->window_)) gdk_window_move(gdk, left, top);
+    gdk_display_flush(gtk_widget_get_display(w->window_));
+  }
+  if (pointer && (buttons & GDK_BUTTON1_MASK)) return G_SOURCE_CONTINUE;
+  w->drag_->timer = 0;
+  w->endDrag();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkWindowImpl::endDrag() {
+  if (!drag_) return;
+  if (drag_->timer) g_source_remove(drag_->timer);
+  drag_.reset();
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
+  if (seat) gdk_seat_ungrab(seat);
 }
 
 void GtkWindowImpl::requestClose() {
@@ -207,6 +294,43 @@ void GtkWindowImpl::applyInputShape() {
 void GtkWindowImpl::setIgnoreCursorEvents(bool ignore) {
   ignoreCursor_ = ignore;
   applyInputShape();
+}
+
+void GtkWindowImpl::setShape(const std::optional<std::vector<ShapePiece>>& pieces) {
+  gtk_widget_realize(window_);
+  if (!pieces) {
+    gtk_widget_shape_combine_region(window_, nullptr);
+    return;
+  }
+  cairo_region_t* region = cairo_region_create();
+  for (const auto& piece : *pieces) {
+    const int left = static_cast<int>(std::floor(piece.x)), top = static_cast<int>(std::floor(piece.y));
+    const int width = static_cast<int>(std::lround(piece.width)), height = static_cast<int>(std::lround(piece.height));
+    if (width <= 0 || height <= 0) continue;
+    if (!piece.round) {
+      const cairo_rectangle_int_t r{left, top, width, height};
+      cairo_region_union_rectangle(region, &r);
+      continue;
+    }
+    // The inscribed ellipse, one pixel row at a time (X shapes are rectangles).
+    const double rx = width / 2.0, ry = height / 2.0;
+    for (int row = 0; row < height; ++row) {
+      const double dy = (row + 0.5 - ry) / ry;
+      const double half = rx * std::sqrt(std::max(0.0, 1 - dy * dy));
+      const int from = static_cast<int>(std::lround(rx - half)), to = static_cast<int>(std::lround(rx + half));
+      if (to <= from) continue;
+      const cairo_rectangle_int_t r{left + from, top + row, to - from, 1};
+      cairo_region_union_rectangle(region, &r);
+    }
+  }
+  gtk_widget_shape_combine_region(window_, region);
+  cairo_region_destroy(region);
+}
+
+bool GtkWindowImpl::supportsTransparency() const {
+  GdkScreen* screen = gtk_widget_get_screen(window_);
+  GdkVisual* rgba = gdk_screen_get_rgba_visual(screen);
+  return rgba && gtk_widget_get_visual(window_) == rgba && gdk_screen_is_composited(screen);
 }
 
 void GtkWindowImpl::setTitle(const std::string& title) { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }

@@ -19,6 +19,8 @@ class GtkWindowImpl final : public Window {
     // keep the window (the page decides), false to let it go.
     std::function<bool(GtkWindowImpl&)> closeRequested;
     std::function<void(GtkWindowImpl&, Size)> resized;
+    // The outer position changed (physical pixels): at most once per frame.
+    std::function<void(GtkWindowImpl&, Point)> moved;
     std::function<void(GtkWindowImpl&)> destroyed;
   };
 
@@ -65,6 +67,8 @@ class GtkWindowImpl final : public Window {
   void center() override;
   void setBackgroundColor(const Rgba& color) override;
   void setIgnoreCursorEvents(bool ignore) override;
+  void setShape(const std::optional<std::vector<ShapePiece>>& pieces) override;
+  bool supportsTransparency() const override;
 
   std::string setCloaked(bool cloaked) override;
   bool isCloaked() const { return cloaked_; }
@@ -74,6 +78,11 @@ class GtkWindowImpl final : public Window {
   static gboolean onWindowState(GtkWidget*, GdkEventWindowState*, gpointer self);
   static void onSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
+  static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean followPointer(gpointer self);
+  void endDrag();
+  static gboolean flushMove(gpointer self);
+  void stopMoveReports();
 
   std::string label_;
   GtkWidget* window_;
@@ -87,6 +96,15 @@ class GtkWindowImpl final : public Window {
   bool ignoreCursor_ = false;
   void applyInputShape();
   Size lastInner_{};
+  guint moveSource_ = 0;
+  // A drag the window follows itself: where the pointer and the window were at its start (logical px).
+  struct Drag {
+    double pointerX = 0, pointerY = 0;
+    int windowX = 0, windowY = 0;
+    guint timer = 0;
+  };
+  std::optional<Drag> drag_;
+  std::optional<Point> lastMoved_;
 };
 
 }  // namespace carvelle::platform::linux_host

@@ -2,14 +2,32 @@
 
 #include <X11/XKBlib.h>
 #include <gdk/gdkx.h>
+#include <X11/keysym.h>
 #include <gtk/gtk.h>
+
+#include "commands/shortcut_commands.h"
 
 namespace carvelle::platform::linux_host {
 namespace {
 
 constexpr unsigned kRelevant = ControlMask | ShiftMask | Mod1Mask | Mod4Mask;
-// Caps Lock and Num Lock must not stop a shortcut: grab each combination.
-constexpr unsigned kIgnored[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+// The X error of a grab that another client already holds.
+constexpr int kBadAccess = 10;
+
+// The modifier bits a key sits on in the current keymap (Num Lock is Mod2 on
+// most keyboards, Scroll Lock is often Mod5 or nothing).
+unsigned modifierOf(Display* display, KeySym keysym) {
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  if (!code) return 0;
+  XModifierKeymap* map = XGetModifierMapping(display);
+  if (!map) return 0;
+  unsigned mask = 0;
+  for (int modifier = 0; modifier < 8; ++modifier)
+    for (int k = 0; k < map->max_keypermod; ++k)
+      if (map->modifiermap[modifier * map->max_keypermod + k] == code) mask |= 1u << modifier;
+  XFreeModifiermap(map);
+  return mask;
+}
 
 }  // namespace
 
@@ -37,6 +55,12 @@ X11Shortcuts::~X11Shortcuts() {
   grabs_.clear();
 }
 
+unsigned X11Shortcuts::lockMasks() const {
+  // Caps Lock, Num Lock and Scroll Lock, but never a bit a shortcut uses.
+  const unsigned locks = LockMask | modifierOf(display_, XK_Num_Lock) | modifierOf(display_, XK_Scroll_Lock);
+  return locks & ~kRelevant;
+}
+
 std::string X11Shortcuts::grab(const std::string& id, const KeyChord& chord) {
   if (!display_) return "注册失败：全局快捷键需要 X11 桌面";
   const KeySym keysym = XStringToKeysym(chord.keysym.c_str());
@@ -46,14 +70,16 @@ std::string X11Shortcuts::grab(const std::string& id, const KeyChord& chord) {
   g.keycode = keycode;
   g.modifiers = (chord.ctrl ? ControlMask : 0) | (chord.shift ? ShiftMask : 0) | (chord.alt ? Mod1Mask : 0) |
                 (chord.super ? Mod4Mask : 0);
+  g.locks = commands::maskSubsets(lockMasks());
   GdkDisplay* gdk = gdk_display_get_default();
   gdk_x11_display_error_trap_push(gdk);
-  for (const unsigned extra : kIgnored)
+  for (const unsigned extra : g.locks)
     XGrabKey(display_, keycode, g.modifiers | extra, root_, False, GrabModeAsync, GrabModeAsync);
   XSync(display_, False);
-  if (gdk_x11_display_error_trap_pop(gdk) != 0) {
+  if (const int error = gdk_x11_display_error_trap_pop(gdk); error != 0) {
+    // Ungrabbing what another client holds does nothing; ours go.
     ungrab(g);
-    return "注册失败：可能被别的程序占用了";
+    return error == kBadAccess ? kShortcutHeldElsewhere : "注册失败：X 服务器拒绝了这个按键（错误 " + std::to_string(error) + "）";
   }
   grabs_[id] = g;
   return {};
@@ -63,7 +89,7 @@ void X11Shortcuts::ungrab(const Grab& g) {
   if (!display_) return;
   GdkDisplay* gdk = gdk_display_get_default();
   gdk_x11_display_error_trap_push(gdk);
-  for (const unsigned extra : kIgnored) XUngrabKey(display_, g.keycode, g.modifiers | extra, root_);
+  for (const unsigned extra : g.locks) XUngrabKey(display_, g.keycode, g.modifiers | extra, root_);
   XSync(display_, False);
   gdk_x11_display_error_trap_pop_ignored(gdk);
 }

@@ -5,6 +5,7 @@
 #include <gdk/gdk.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -17,13 +18,16 @@ class X11Shortcuts final : public GlobalShortcuts {
   void setHandler(Handler handler) override { handler_ = std::move(handler); }
   std::string grab(const std::string& id, const KeyChord& chord) override;
   void release(const std::string& id) override;
+  std::string kind() const override { return display_ ? "x11" : "none"; }
 
  private:
   struct Grab {
     unsigned keycode = 0;
     unsigned modifiers = 0;
+    std::vector<unsigned> locks;  // the lock-key combinations grabbed with it
     bool down = false;
   };
+  unsigned lockMasks() const;
   static GdkFilterReturn filterKeys(GdkXEvent* native, GdkEvent*, gpointer self);
   void ungrab(const Grab& grab);
   bool onKey(const XKeyEvent& event, bool pressed);

@@ -266,9 +266,15 @@ WebKitWebView* WebShell::newView(const std::string& label, bool transparent) {
   const bool inspect = devtools && strcmp(devtools, "1") == 0;
   webkit_settings_set_enable_developer_extras(settings, inspect);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                            manager, "settings", settings, "is-controlled-by-automation",
-                                            settings_.automation ? TRUE : FALSE, nullptr));
+  // A second window's view runs in the main view's page process: no new
+  // process to start, so the ball window is ready sooner.
+  auto* main = label == "main" ? nullptr : static_cast<GtkWindowImpl*>(find("main"));
+  auto* view = WEBKIT_WEB_VIEW(main ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", main->view(), "user-content-manager",
+                                                   manager, "settings", settings, "is-controlled-by-automation",
+                                                   settings_.automation ? TRUE : FALSE, nullptr)
+                                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                                   manager, "settings", settings, "is-controlled-by-automation",
+                                                   settings_.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   g_object_unref(manager);
   if (transparent) {
@@ -334,6 +340,8 @@ std::string WebShell::create(const WindowOptions& o) {
   gtk_window_set_keep_above(GTK_WINDOW(window), o.alwaysOnTop);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), o.skipTaskbar);
   gtk_window_set_skip_pager_hint(GTK_WINDOW(window), o.skipTaskbar);
+  // A window that must not take the game's focus when it appears.
+  gtk_window_set_focus_on_map(GTK_WINDOW(window), o.focusOnMap);
   if (o.x && o.y)
     gtk_window_move(GTK_WINDOW(window), static_cast<int>(*o.x), static_cast<int>(*o.y));
   else
@@ -359,6 +367,7 @@ std::string WebShell::create(const WindowOptions& o) {
   hooks.resized = [this](GtkWindowImpl& w, Size s) {
     emit(w, "window-resized", commands::Json{{"width", s.width}, {"height", s.height}});
   };
+  hooks.moved = [this](GtkWindowImpl& w, Point p) { emit(w, "window-moved", commands::Json{{"x", p.x}, {"y", p.y}}); };
   hooks.destroyed = [this, isMain](GtkWindowImpl& w) {
     const std::string label = w.label();
     for (auto it = managers_.begin(); it != managers_.end();)
@@ -405,6 +414,22 @@ void WebShell::deliver(GtkWindowImpl& window, std::string_view event, const std:
   const std::string script = bridge::eventDeliveryScript(event, payloadJson);
   webkit_web_view_evaluate_javascript(window.view(), script.data(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
+}
+
+DesktopInfo WebShell::desktop() {
+  DesktopInfo info;
+  const char* session = g_getenv("XDG_SESSION_TYPE");
+  if (session && *session) info.session = session;
+  else if (g_getenv("WAYLAND_DISPLAY")) info.session = "wayland";
+  else if (g_getenv("DISPLAY")) info.session = "x11";
+  GdkDisplay* display = gdk_display_get_default();
+  if (display) {
+    // The GDK type's name ("GdkX11Display", "GdkWaylandDisplay") tells the backend.
+    const std::string type = G_OBJECT_TYPE_NAME(display);
+    info.backend = type == "GdkX11Display" ? "x11" : type == "GdkWaylandDisplay" ? "wayland" : type;
+    info.composited = gdk_screen_is_composited(gdk_display_get_default_screen(display));
+  }
+  return info;
 }
 
 std::vector<std::string> WebShell::labels() {

@@ -43,6 +43,7 @@ class WebShell final : public WindowRegistry {
   std::optional<Point> cursorPosition() override;
   std::vector<Monitor> monitors() override;
   std::vector<std::string> labels() override;
+  DesktopInfo desktop() override;
   bool emit(std::string_view label, std::string_view event, const std::string& payloadJson) override;
 
   // Creates the hidden main window on index.html.

@@ -19,6 +19,7 @@
 #include "commands/shortcut_commands.h"
 #include "commands/storage_commands.h"
 #include "commands/window_commands.h"
+#include "platform/linux/shortcuts_portal.h"
 #include "platform/linux/shortcuts_x11.h"
 #include "platform/linux/web_shell.h"
 #include "platform/platform.h"
@@ -58,6 +59,11 @@ class LateRegistry final : public platform::WindowRegistry {
     return target ? target->create(o) : std::string(commands::kNotInWindow);
   }
   std::vector<std::string> labels() override { return target ? target->labels() : std::vector<std::string>{}; }
+  std::optional<platform::Point> cursorPosition() override { return target ? target->cursorPosition() : std::nullopt; }
+  std::vector<platform::Monitor> monitors() override {
+    return target ? target->monitors() : std::vector<platform::Monitor>{};
+  }
+  platform::DesktopInfo desktop() override { return target ? target->desktop() : platform::DesktopInfo{}; }
   bool emit(std::string_view label, std::string_view event, const std::string& payloadJson) override {
     return target && target->emit(label, event, payloadJson);
   }
@@ -150,7 +156,14 @@ int main(int argc, char** argv) {
   // Shell facilities in their order: the opener, global shortcuts; then our commands.
   dispatcher.add(commands::shellCommands(platform::openWithDefaultHandler));
   platform::linux_host::WebShell* shellForEvents = nullptr;
-  platform::linux_host::X11Shortcuts keys;
+  // On a Wayland desktop X key grabs only see keys while an X program has the
+  // focus: the desktop's portal is used there when it offers one.
+  platform::linux_host::X11Shortcuts x11Keys;
+  std::unique_ptr<platform::linux_host::PortalShortcuts> portalKeys;
+  const char* sessionType = g_getenv("XDG_SESSION_TYPE");
+  if (g_strcmp0(sessionType, "wayland") == 0 || (!sessionType && g_getenv("WAYLAND_DISPLAY")))
+    portalKeys = platform::linux_host::PortalShortcuts::connect();
+  platform::GlobalShortcuts& keys = portalKeys ? static_cast<platform::GlobalShortcuts&>(*portalKeys) : x11Keys;
   commands::ShortcutRegistry shortcuts(keys, [&shellForEvents](const std::string& label, const std::string& event,
                                                               const commands::Json& payload) {
     if (!shellForEvents) return;

@@ -108,6 +108,26 @@ std::optional<ParsedShortcut> parseShortcut(std::string_view text) {
   return out;
 }
 
+std::string portalTrigger(const platform::KeyChord& chord) {
+  std::string out;
+  if (chord.ctrl) out += "CTRL+";
+  if (chord.alt) out += "ALT+";
+  if (chord.shift) out += "SHIFT+";
+  if (chord.super) out += "LOGO+";
+  return out + chord.keysym;
+}
+
+std::vector<unsigned> maskSubsets(unsigned mask) {
+  std::vector<unsigned> out;
+  // Walks the subsets of `mask` from the full one down to the empty one.
+  for (unsigned sub = mask;; sub = (sub - 1) & mask) {
+    out.push_back(sub);
+    if (sub == 0) break;
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
 ShortcutRegistry::ShortcutRegistry(platform::GlobalShortcuts& keys, EventSink sink)
     : keys_(keys), sink_(std::move(sink)) {
   keys_.setHandler([this](const std::string& id, bool pressed) {
@@ -148,6 +168,8 @@ CommandTable ShortcutRegistry::commands() {
     spelled_.clear();
     return CommandResult::success();
   };
+  // Which facility grabs the keys: the pages word their settings after it.
+  t["global_shortcut_facility"] = [this](const Json&, CallContext&) { return CommandResult::success(keys_.kind()); };
   t["global_shortcut_is_registered"] = [this, parse](const Json& args, CallContext&) {
     return CommandResult::success(owners_.count(parse(args).first.canonical) > 0);
   };

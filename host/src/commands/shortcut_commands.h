@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/command.h"
 #include "platform/platform.h"
@@ -22,6 +23,15 @@ struct ParsedShortcut {
 // Accepts the pages' key strings ("Ctrl+Shift+KeyA", "Alt+F8", "Ctrl+Numpad5",
 // "Super+ArrowUp") and the usual spellings ("CommandOrControl+K", "ctrl+k").
 std::optional<ParsedShortcut> parseShortcut(std::string_view text);
+
+// Every combination of the bits of `mask` (the empty one first): the lock
+// keys a key grab must be repeated for, so Caps Lock, Num Lock or Scroll Lock
+// never stop a shortcut.
+std::vector<unsigned> maskSubsets(unsigned mask);
+
+// The trigger the desktop's global-shortcuts portal is offered for a chord
+// (the XDG shortcut form: "CTRL+ALT+SHIFT+LOGO+" and the keysym name).
+std::string portalTrigger(const platform::KeyChord& chord);
 
 using EventSink = std::function<void(const std::string& label, const std::string& event, const Json& payload)>;
 

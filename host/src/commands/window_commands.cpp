@@ -102,6 +102,30 @@ double clampToInt(double v) {
   return std::fmin(hi, std::fmax(lo, v));
 }
 
+constexpr std::size_t kShapePiecesMax = 64;
+
+// `pieces`: null for the whole window, else up to 64 {x, y, width, height, round?}.
+std::optional<std::vector<platform::ShapePiece>> shapeOf(const Json& args) {
+  const auto found = args.find("pieces");
+  if (found == args.end() || found->is_null()) return std::nullopt;
+  if (!found->is_array()) throw ArgumentError("参数 pieces 应为数组");
+  if (found->size() > kShapePiecesMax) throw ArgumentError("参数 pieces 太多");
+  std::vector<platform::ShapePiece> out;
+  for (const auto& item : *found) {
+    if (!item.is_object()) throw ArgumentError("参数 pieces 的元素应为对象");
+    platform::ShapePiece piece;
+    piece.x = clampToInt(requireNumber(item, "x"));
+    piece.y = clampToInt(requireNumber(item, "y"));
+    piece.width = requireNumber(item, "width");
+    piece.height = requireNumber(item, "height");
+    if (piece.width < 0 || piece.height < 0 || piece.width > 16384 || piece.height > 16384)
+      throw ArgumentError("形状尺寸超出范围");
+    piece.round = optionalBool(item, "round").value_or(false);
+    out.push_back(piece);
+  }
+  return out;
+}
+
 using WindowOp = std::function<Json(Window&, const Json&)>;
 
 Handler onWindow(WindowOp op) {
@@ -199,6 +223,16 @@ CommandTable windowCommands(MainWindowState& state) {
     return Json(nullptr);
   });
   t["window_set_ignore_cursor_events"] = setFlag(&Window::setIgnoreCursorEvents);
+  t["window_set_shape"] = onWindow([](Window& w, const Json& a) {
+    w.setShape(shapeOf(a));
+    return Json(nullptr);
+  });
+  t["window_supports_transparency"] = onWindow([](Window& w, const Json&) { return Json(w.supportsTransparency()); });
+  t["desktop_info"] = [](const Json&, CallContext& context) {
+    const auto info = context.windows ? context.windows->desktop() : platform::DesktopInfo{};
+    return CommandResult::success(
+        Json{{"session", info.session}, {"backend", info.backend}, {"composited", info.composited}});
+  };
   t["window_exists"] = [](const Json& args, CallContext& context) {
     const std::string label = requireString(args, "label");
     return CommandResult::success(context.windows && context.windows->find(label) != nullptr);
@@ -295,6 +329,8 @@ CommandTable shellCommands(Opener opener) {
     o.skipTaskbar = optionalBool(args, "skipTaskbar").value_or(false);
     o.resizable = optionalBool(args, "resizable").value_or(true);
     o.title = optionalString(args, "title").value_or("");
+    o.visible = optionalBool(args, "visible").value_or(true);
+    o.focusOnMap = optionalBool(args, "focus").value_or(true);
     if (auto error = context.windows->create(o); !error.empty()) return CommandResult::failure(error);
     return CommandResult::success();
   };

@@ -253,7 +253,7 @@ export async function inSecondWindow(app, script, args = []) {
   const main = await app.driver.request('GET', session('/window'));
   await app.invokeOk('window_create', {
     label: 'ball', url: 'ball.html', width: 220, height: 220, alwaysOnTop: true, decorations: false, skipTaskbar: true,
-    title: '卡维尔·计数悬浮球',
+    title: '卡维尔·悬浮球',
   });
   try {
     const handles = await app.driver.request('GET', session('/window/handles'));

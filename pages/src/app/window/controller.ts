@@ -91,6 +91,7 @@ export class WindowController {
   private displayReady: Promise<void> | null = null;
   private readonly missingCommands = new Set<string>();
   private applyingFont = false;
+  private keepRestored = false;
 
   constructor(
     private readonly host: WindowHost,
@@ -414,9 +415,22 @@ export class WindowController {
 
   // ---- start-up reveal -----------------------------------------------------------------
 
+  /**
+   * The window was put back as it was before a reload (the floating ball
+   * saved it): the start-up reveal leaves its size, position and zoom alone.
+   */
+  holdRestoredWindow(): void {
+    this.keepRestored = true;
+  }
+
   async revealMainInterface(): Promise<void> {
     if (!this.host.available) return;
     await this.waitStartCondition();
+    if (this.keepRestored && (await this.isVisible())) {
+      this.updatePageZoom();
+      await this.refreshAppearance(true);
+      return;
+    }
     await this.queue.run(async () => {
       if (!(await this.isVisible())) {
         const m = await this.monitor();

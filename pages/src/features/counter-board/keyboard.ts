@@ -48,7 +48,9 @@ export function onCounterKeyDown(event: KeyboardEvent): void {
   const doc = document;
   const panel = counterMiniWindows.get(counterMiniActive.activeKey);
   const action = counterKeyAction(event.key, event.repeat, {
-    hasActivePanel: !!panel && !panel.minimized && doc.documentElement.dataset.view === 'counter',
+    // Beside the floating ball the card panel counts whatever view the main window was on.
+    hasActivePanel: !!panel && !panel.minimized
+      && (doc.documentElement.dataset.view === 'counter' || doc.documentElement.classList.contains('counter-ball-keys-live')),
     idle: counterMiniActive.idle,
     focus: describeFocus(doc.activeElement),
     dialogOpen: dialogOpen(doc),

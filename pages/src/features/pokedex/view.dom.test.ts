@@ -54,7 +54,7 @@ describe('the Pokédex grid', () => {
     expect(cards()).toBe(total);
     expect(loads).toBe(Math.ceil(total / 72) - 1);
     expect(section().querySelector<HTMLElement>('#loadMore')!.hidden).toBe(true);
-  });
+  }, 30000); // jsdom draws all 1,171 entries: seconds on a busy machine
 
   it('offers the regional orders only while a regional dex is chosen', () => {
     renderPokedex(section());

@@ -128,6 +128,10 @@ export interface HostWindowOptions {
   skipTaskbar?: boolean;
   resizable?: boolean;
   title?: string;
+  /** False: created hidden (shown later with window_show). */
+  visible?: boolean;
+  /** False: the window does not take the focus when it is first shown. */
+  focus?: boolean;
 }
 
 /** Host events: the main window's close request and inner-size changes (physical px). */

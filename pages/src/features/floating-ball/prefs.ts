@@ -1,0 +1,166 @@
+// The floating ball's stored records: preferences and the ball's position in
+// the page store, the saved main window in the session store. Every member
+// falls back to its default when missing or of the wrong type or value.
+
+import {
+  FLOATING_BALL_POSITION_KEY,
+  FLOATING_BALL_PREFS_KEY,
+  FLOATING_BALL_SESSION_KEY,
+  readGlobal,
+  sessionStore,
+  writeGlobal,
+} from '../../shared/storage';
+import { parseKeyString } from './hotkeys';
+import { PANEL_SCALES, type BallPosition, type Edge, type Side } from './protocol';
+
+export interface FloatingBallPrefs {
+  snap: boolean;
+  snapDistance: number;
+  openKey: string;
+  closeKey: string;
+  quickKeys: boolean;
+  plusKey: string;
+  minusKey: string;
+  prevKey: string;
+  nextKey: string;
+  obsMode: boolean;
+  lockPos: boolean;
+  idleFade: boolean;
+  alwaysOnTop: boolean;
+  panelSide: Side;
+  menuSide: Side;
+  panelScale: number;
+  hubMode: string;
+}
+
+export const DEFAULT_BALL_PREFS: Readonly<FloatingBallPrefs> = Object.freeze({
+  snap: true,
+  snapDistance: 24,
+  openKey: 'Alt+Shift+Z',
+  closeKey: 'Alt+Shift+X',
+  quickKeys: true,
+  plusKey: 'Alt+Shift+D',
+  minusKey: 'Alt+Shift+A',
+  prevKey: 'Alt+Shift+W',
+  nextKey: 'Alt+Shift+S',
+  obsMode: false,
+  lockPos: false,
+  idleFade: false,
+  alwaysOnTop: true,
+  panelSide: 'left',
+  menuSide: 'right',
+  panelScale: 1,
+  hubMode: '',
+});
+
+export const SNAP_DISTANCES: readonly { value: number; label: string }[] = Object.freeze([
+  { value: 16, label: '近' },
+  { value: 24, label: '中' },
+  { value: 48, label: '远' },
+]);
+
+export const KEY_FIELDS = ['openKey', 'closeKey', 'plusKey', 'minusKey', 'prevKey', 'nextKey'] as const;
+export type KeyField = (typeof KEY_FIELDS)[number];
+
+const BOOLEAN_FIELDS = ['snap', 'quickKeys', 'obsMode', 'lockPos', 'idleFade', 'alwaysOnTop'] as const;
+const HUB_MODE = /^[A-Za-z0-9_]+::[A-Za-z0-9_]+$/;
+
+function side(value: unknown, fallback: Side): Side {
+  return value === 'left' || value === 'right' ? value : fallback;
+}
+
+export function normalizeBallPrefs(raw: unknown): FloatingBallPrefs {
+  const v = (raw && typeof raw === 'object' && !Array.isArray(raw) ? raw : {}) as Record<string, unknown>;
+  const out: FloatingBallPrefs = { ...DEFAULT_BALL_PREFS };
+  for (const field of BOOLEAN_FIELDS) if (typeof v[field] === 'boolean') out[field] = v[field] as boolean;
+  for (const field of KEY_FIELDS) {
+    const key = v[field];
+    if (key === '') out[field] = '';
+    else if (typeof key === 'string' && parseKeyString(key)) out[field] = key;
+  }
+  if (SNAP_DISTANCES.some((d) => d.value === v.snapDistance)) out.snapDistance = v.snapDistance as number;
+  if (PANEL_SCALES.some((s) => s.value === v.panelScale)) out.panelScale = v.panelScale as number;
+  out.panelSide = side(v.panelSide, DEFAULT_BALL_PREFS.panelSide);
+  out.menuSide = side(v.menuSide, DEFAULT_BALL_PREFS.menuSide);
+  if (typeof v.hubMode === 'string' && HUB_MODE.test(v.hubMode)) out.hubMode = v.hubMode;
+  return out;
+}
+
+const EDGES: readonly Edge[] = ['left', 'right', 'top', 'bottom'];
+
+function finite(v: unknown): v is number {
+  return typeof v === 'number' && Number.isFinite(v);
+}
+
+export function normalizeBallPosition(raw: unknown): BallPosition | null {
+  const v = raw as Partial<BallPosition> | null;
+  if (!v || typeof v !== 'object' || !EDGES.includes(v.edge as Edge) || !finite(v.x) || !finite(v.y)) return null;
+  return { edge: v.edge as Edge, x: v.x, y: v.y };
+}
+
+/** The main window as it was before the ball: outer position and size in physical pixels. */
+export interface SavedMainWindow {
+  fullscreen: boolean;
+  maximized: boolean;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  zoom: number;
+}
+
+export function normalizeSavedWindow(raw: unknown): SavedMainWindow | null {
+  const v = raw as Partial<SavedMainWindow> | null;
+  if (!v || typeof v !== 'object') return null;
+  if (typeof v.fullscreen !== 'boolean' || typeof v.maximized !== 'boolean') return null;
+  if (!finite(v.x) || !finite(v.y) || !finite(v.width) || !finite(v.height) || !finite(v.zoom)) return null;
+  if (v.width < 1 || v.height < 1 || v.zoom <= 0 || v.zoom > 10) return null;
+  return { fullscreen: v.fullscreen, maximized: v.maximized, x: v.x, y: v.y, width: v.width, height: v.height, zoom: v.zoom };
+}
+
+function parse(text: string | null): unknown {
+  if (text === null) return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
+export function readBallPrefs(): FloatingBallPrefs {
+  return normalizeBallPrefs(parse(readGlobal(FLOATING_BALL_PREFS_KEY)));
+}
+
+/** Stores the preferences; throws when storage refuses (the caller keeps the previous ones). */
+export function writeBallPrefs(prefs: FloatingBallPrefs): void {
+  writeGlobal(FLOATING_BALL_PREFS_KEY, JSON.stringify(normalizeBallPrefs(prefs)));
+}
+
+export function readBallPosition(): BallPosition | null {
+  return normalizeBallPosition(parse(readGlobal(FLOATING_BALL_POSITION_KEY)));
+}
+
+export function writeBallPosition(position: BallPosition): void {
+  writeGlobal(FLOATING_BALL_POSITION_KEY, JSON.stringify({ edge: position.edge, x: position.x, y: position.y }));
+}
+
+/** The saved main window survives a reload of the page, not a restart. */
+export function readSavedWindow(): SavedMainWindow | null {
+  try {
+    return normalizeSavedWindow(parse(sessionStore()?.getItem(FLOATING_BALL_SESSION_KEY) ?? null));
+  } catch {
+    return null;
+  }
+}
+
+export function writeSavedWindow(saved: SavedMainWindow): void {
+  sessionStore()?.setItem(FLOATING_BALL_SESSION_KEY, JSON.stringify(saved));
+}
+
+export function clearSavedWindow(): void {
+  try {
+    sessionStore()?.removeItem(FLOATING_BALL_SESSION_KEY);
+  } catch (error) {
+    console.warn('[ball] 清除保存的窗口状态失败', error);
+  }
+}
