@@ -43,6 +43,33 @@ export function saveManualBatch(batch: ManualBatch, limits: BatchLimits): Manual
   return { ok: true, result };
 }
 
+/**
+ * Takes the given numbers off the named walls (the health check's stray
+ * numbers); a wall left empty goes. False when the table could not be written.
+ */
+export function removeManualNumbers(walls: readonly { key: string; numbers: readonly number[] }[]): boolean {
+  const table: Record<string, readonly number[]> = { ...readManualTable() };
+  let changed = false;
+  for (const wall of walls) {
+    const list = table[wall.key];
+    if (!list) continue;
+    const kept = list.filter((n) => !wall.numbers.includes(n));
+    if (kept.length === list.length) continue;
+    changed = true;
+    if (kept.length) table[wall.key] = kept;
+    else delete table[wall.key];
+  }
+  if (!changed) return true;
+  try {
+    write(HOME_DEX_MANUAL_STORAGE_KEY, JSON.stringify(table));
+  } catch (error) {
+    console.warn('[dex] 手动点亮没存上', error);
+    return false;
+  }
+  notifyDataChanged();
+  return true;
+}
+
 /** The species of a tab that nothing lights yet (what "一键点亮图鉴" would light by hand). */
 export function unlitOf(tab: DexTab): number[] {
   return tab.entries.filter((id) => !tab.lit.has(id));

@@ -208,8 +208,13 @@ function onLightClick(state: DetailState, button: HTMLElement): void {
     showToast(result.error, 'danger');
     return;
   }
-  showToast(`${action === 'on' ? '已手动点亮' : '已熄灭'}：${record.name}${tab.kind === 'shiny' ? ' · 闪光' : ''}`, 'info', { durationMs: 1600 });
   const host = root()?.querySelector<HTMLElement>('[data-dex-lighting]');
+  if (!result.result.added.length && !result.result.removed.length) {
+    // The cards changed meanwhile (a card now lights it, or it left the dex): nothing was written.
+    showToast('这一项已经由编辑卡决定，没有改动', 'info');
+  } else {
+    showToast(`${action === 'on' ? '已手动点亮' : '已熄灭'}：${record.name}${tab.kind === 'shiny' ? ' · 闪光' : ''}`, 'info', { durationMs: 1600 });
+  }
   if (host) host.innerHTML = dexLightingHtml(state.speciesId);
 }
 

@@ -12,7 +12,8 @@ import { loadCards, resetCardStore } from '../custom-cards/store';
 import { dexRecord, dexRecords } from '../dex';
 import { currentDetail, openPokedexDetail } from './detail';
 import { resetDetailDataForTests } from './data';
-import { loadMore, renderPokedex, resetPokedexView } from './view';
+import { loadMore, renderPokedex, resetFilters, resetPokedexView } from './view';
+import { readViewMemory } from '../../shared/state/ui-prefs';
 
 const DATA = join(__dirname, '../../../data');
 const read = (p: string) => JSON.parse(readFileSync(join(DATA, p), 'utf8'));
@@ -71,6 +72,23 @@ describe('the Pokédex grid', () => {
     region.value = '';
     region.dispatchEvent(new Event('change', { bubbles: true }));
     expect(sort.value).toBe('id-asc');
+  });
+
+  it('forgets the remembered dex and sort on 重置筛选, so a restart does not bring them back', () => {
+    renderPokedex(section());
+    const region = document.querySelector<HTMLSelectElement>('#pokedexRegionSelect')!;
+    region.value = 'paldea';
+    region.dispatchEvent(new Event('change', { bubbles: true }));
+    const sort = document.querySelector<HTMLSelectElement>('#pokedexSortSelect')!;
+    sort.value = 'regional-asc';
+    sort.dispatchEvent(new Event('change', { bubbles: true }));
+    expect(readViewMemory()).toMatchObject({ pokedexRegion: 'paldea', pokedexSort: 'regional-asc' });
+    resetFilters();
+    expect(readViewMemory()).toMatchObject({ pokedexRegion: '', pokedexSort: 'id-asc' });
+    // As after a restart: the view starts from what is remembered.
+    resetPokedexView();
+    renderPokedex(section());
+    expect(document.querySelector<HTMLSelectElement>('#pokedexRegionSelect')!.value).toBe('');
   });
 
 });

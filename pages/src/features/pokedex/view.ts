@@ -210,6 +210,8 @@ export function resetFilters(): void {
   const s = currentState();
   const kept = s.imageMode;
   Object.assign(s, defaultState(kept, ''));
+  // The remembered dex and sort go back too, or a restart brings them back.
+  rememberView({ pokedexRegion: '', pokedexSort: effectiveSort(s) });
   changed(true);
 }
 

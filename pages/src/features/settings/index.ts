@@ -99,14 +99,17 @@ function renderDataPanel(panel: HTMLElement): void {
     backup.setAttribute('data-backup-section', '');
     panel.appendChild(backup);
   }
-  renderBackupSection(backup, { exportBackup: runBackupExport, importFile: importFromSettings, exportRecovery, accountUid });
+  const backupSection = backup;
+  const backupDeps = { exportBackup: runBackupExport, importFile: importFromSettings, exportRecovery, accountUid };
+  renderBackupSection(backupSection, backupDeps);
   let health = panel.querySelector<HTMLElement>('[data-health-section]');
   if (!health) {
     health = document.createElement('section');
     health.setAttribute('data-health-section', '');
     panel.appendChild(health);
   }
-  renderHealthSection(health, { exportBackup: runBackupExport });
+  // An export from the health check refreshes the data page's last-backup time too.
+  renderHealthSection(health, { exportBackup: () => runBackupExport().then(() => renderBackupSection(backupSection, backupDeps)) });
 }
 
 const reviewDeps: ReviewPanelDeps = {

@@ -2,11 +2,12 @@
 // read normalised, written whole; a refused write keeps the previous list.
 
 import { CARD_FILTER_PRESETS_STORAGE_KEY, read, write } from '../../../shared/storage';
+import { REVIEW_READ_ONLY_TEXT, ReviewLockedError } from '../../../shared/review';
 import {
   deletePresetIn, normalizePresets, savePresetIn, type AdvancedRule, type FilterPreset, type PresetChange,
 } from './advanced';
 
-export const PRESETS_WRITE_FAILED = '方案没存上（本机存储满了）';
+export const PRESETS_WRITE_FAILED = '方案没存上，请检查本机存储后重试';
 
 export function readPresets(): FilterPreset[] {
   try {
@@ -22,8 +23,9 @@ function store(change: PresetChange): PresetChange {
   try {
     write(CARD_FILTER_PRESETS_STORAGE_KEY, JSON.stringify(change.presets));
   } catch (error) {
-    console.warn('[data-health] 筛选方案写入失败', error);
-    return { ok: false, error: PRESETS_WRITE_FAILED };
+    console.warn('[binder] 筛选方案写入失败', error);
+    // A pending review refuses writes with its own words; anything else is the store's trouble.
+    return { ok: false, error: error instanceof ReviewLockedError ? REVIEW_READ_ONLY_TEXT : PRESETS_WRITE_FAILED };
   }
   return change;
 }

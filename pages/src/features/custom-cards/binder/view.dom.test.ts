@@ -122,7 +122,7 @@ describe('the save-as-preset dialog after 应用', () => {
     configureStorage({ storage: failing });
     askToSavePreset({ ...emptyRule(), shiny: 'shiny' });
     document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-    expect([...document.querySelectorAll('.toast-message')].map((t) => t.textContent)).toContain('方案没存上（本机存储满了）');
+    expect([...document.querySelectorAll('.toast-message')].map((t) => t.textContent)).toContain('方案没存上，请检查本机存储后重试');
     expect(JSON.parse(storage.getItem(`${CARD_FILTER_PRESETS_STORAGE_KEY}:${UID}`)!).map((p: { name: string }) => p.name)).toEqual(['旧的']);
   });
 });

@@ -15,6 +15,7 @@ import {
   saveCounterCards, type CounterCard,
 } from '../../counter/index';
 import type { FixPlan, HealthData, HealthLookups } from './check';
+import { removeManualNumbers } from '../../dex/manual';
 
 function parsed<T>(text: string | null, isValid: (v: unknown) => boolean, fallback: T): T {
   if (text === null) return fallback;
@@ -119,15 +120,9 @@ export function runFix(plan: FixPlan): boolean {
       });
       return writeWhole(COLLECTION_GOALS_STORAGE_KEY, next);
     }
-    case 'drop-manual': {
-      const manual = parsed<Record<string, unknown>>(read(HOME_DEX_MANUAL_STORAGE_KEY), isObject, {});
-      const next = { ...manual };
-      for (const wall of plan.walls) {
-        const list = manual[wall.key];
-        if (Array.isArray(list)) next[wall.key] = list.filter((n) => !(typeof n === 'number' && wall.numbers.includes(n)));
-      }
-      return writeWhole(HOME_DEX_MANUAL_STORAGE_KEY, next);
-    }
+    case 'drop-manual':
+      // The dex module owns the manual table.
+      return removeManualNumbers(plan.walls);
   }
 }
 

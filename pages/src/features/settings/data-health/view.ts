@@ -180,7 +180,9 @@ export function renderHealthSection(host: HTMLElement, deps: HealthViewDeps): vo
     await check();
   };
 
-  host.addEventListener('click', (event) => {
+  // The section is drawn again every time the settings open: one handler per
+  // host, replaced each time, or every click would run once per opening.
+  host.onclick = (event) => {
     const button = (event.target as HTMLElement).closest<HTMLElement>('button');
     if (!button) return;
     if (button.hasAttribute('data-health-run')) void check();
@@ -197,7 +199,7 @@ export function renderHealthSection(host: HTMLElement, deps: HealthViewDeps): vo
       const issue = result.issues[Number(button.dataset.healthMarkIgnored)];
       if (issue) void ignore(issue);
     }
-  });
+  };
 }
 
 async function openCard(cardId: string): Promise<void> {
