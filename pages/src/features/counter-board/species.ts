@@ -4,6 +4,7 @@
 import { getDataLookups } from '../../shared/data/lookups';
 import { indexImageOf, homeImageOf, homeVariantCode } from '../../shared/data/forms';
 import { safeImageAddress } from '../../shared/data/paths';
+import { pokemonPlaceholderHtml, type PictureFrame } from '../../shared/ui/pokemon-picture';
 import { cardVersion, subDexLabel, subDexSpecies, versionSubDexes, type DexMembership } from '../../shared/rules/versions';
 import {
   COUNTER_GROUPS_FROM_EDITOR,
@@ -11,6 +12,12 @@ import {
   type CounterCard,
 } from '../counter';
 import type { SpeciesInfo } from './descriptors';
+
+/** The shared placeholder tile of a species without a picture, in the frame its picture would fill. */
+export function speciesPlaceholder(id: number, frame: PictureFrame, className = ''): string {
+  const species = getDataLookups().speciesById.get(id);
+  return pokemonPlaceholderHtml({ id, nameZh: species?.name_zh ?? '', types: species?.types }, { frame, className });
+}
 
 export function speciesNameZh(id: number | null): string {
   if (!id) return '';
