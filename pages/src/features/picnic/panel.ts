@@ -389,7 +389,7 @@ export class PicnicPanel {
     const buttons = list.map((p) => {
       const mark = SCARLET_ONLY.has(p.dex) ? '<small class="pn-version is-scarlet">朱</small>' : VIOLET_ONLY.has(p.dex) ? '<small class="pn-version is-violet">紫</small>' : '';
       const image = this.deps.lookups.speciesById.get(p.dex)?.images?.default ? `assets/box_sprites/regular/${String(p.dex).padStart(4, '0')}.png` : '';
-      return `<button type="button" class="pn-pokemon-button${p.dex === chosen?.dex ? ' is-active' : ''}" data-pn-pokemon="${p.dex}" title="${escapeAttr(p.name)}">${pokemonPictureHtml(image, p.name)}<span>${escapeHtml(p.name)}</span>${mark}</button>`;
+      return `<button type="button" class="pn-pokemon-button${p.dex === chosen?.dex ? ' is-active' : ''}" data-pn-pokemon="${p.dex}" title="${escapeAttr(p.name)}">${pokemonPictureHtml(image, p.name, p.dex, this.deps.lookups.speciesById.get(p.dex)?.types)}<span>${escapeHtml(p.name)}</span>${mark}</button>`;
     }).join('');
     const shown = chosen ? dishes.filter((d) => d.dex === chosen.dex) : [];
     return `<div class="pn-pokemon-buttons">${buttons}</div>${this.dishListHtml(category, shown)}`;
@@ -535,7 +535,7 @@ export class PicnicPanel {
     if (matches === null) return '<p class="pn-empty">图鉴数据还没载入。</p>';
     if (!matches.length) return '<p class="pn-empty">这本图鉴里没有符合的宝可梦。</p>';
     const chosen = new Set(this.editor!.draft.pokemon.map((p) => p.dex));
-    return matches.map((p) => `<button type="button" class="pn-pick${chosen.has(p.dex) ? ' is-active' : ''}" data-pn-editor-pick="${p.dex}" aria-pressed="${chosen.has(p.dex)}" title="${escapeAttr(p.name)}">${pokemonPictureHtml(p.image, p.name)}<span>${escapeHtml(p.name)}</span></button>`).join('');
+    return matches.map((p) => `<button type="button" class="pn-pick${chosen.has(p.dex) ? ' is-active' : ''}" data-pn-editor-pick="${p.dex}" aria-pressed="${chosen.has(p.dex)}" title="${escapeAttr(p.name)}">${pokemonPictureHtml(p.image, p.name, p.dex, this.deps.lookups.speciesById.get(p.dex)?.types)}<span>${escapeHtml(p.name)}</span></button>`).join('');
   }
 
   private editorChosenHtml(): string {
