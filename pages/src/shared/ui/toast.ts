@@ -45,6 +45,37 @@ function stackElement(): HTMLElement {
   return stack;
 }
 
+// The control the user used last: the stack moves out of its way.
+let lastPointerTarget: Element | null = null;
+let watchingPointer = false;
+
+function watchPointer(): void {
+  if (watchingPointer) return;
+  watchingPointer = true;
+  document.addEventListener('pointerdown', (event) => { lastPointerTarget = event.target instanceof Element ? event.target : null; }, true);
+}
+
+function lastControl(): Element | null {
+  const focused = document.activeElement;
+  const candidate = focused && focused !== document.body ? focused : lastPointerTarget;
+  return candidate?.closest('button, a, input, select, textarea, label, summary, [role="button"], [tabindex]') ?? candidate ?? null;
+}
+
+const overlaps = (a: DOMRect, b: DOMRect) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+/**
+ * The stack sits at the bottom centre, above the control strip; when the
+ * control just used lies under it, it moves to the top centre instead.
+ */
+function placeStack(stack: HTMLElement): void {
+  stack.classList.remove('is-top');
+  const control = lastControl();
+  if (!control || !control.isConnected || stack.contains(control)) return;
+  const rect = control.getBoundingClientRect();
+  if (!rect.width && !rect.height) return;
+  if (overlaps(stack.getBoundingClientRect(), rect)) stack.classList.add('is-top');
+}
+
 function dismiss(toast: LiveToast): void {
   if (toast.leaving) return;
   toast.leaving = true;
@@ -125,7 +156,10 @@ export function showToast(message: string, tone: ToastTone = 'success', options:
   const visible = live.filter((item) => !item.leaving);
   if (visible.length >= TOAST_VISIBLE_MAX) dismiss(visible[0]);
   live.push(toast);
-  stackElement().appendChild(element);
+  const stack = stackElement();
+  stack.appendChild(element);
+  placeStack(stack);
+  watchPointer();
 
   const duration = options.durationMs && options.durationMs > 0
     ? options.durationMs
