@@ -7,7 +7,27 @@
 // open), and a `scope`: the selector of the elements the checks read (every
 // visible element inside them is checked).
 import { sleep, waitFor } from './app.mjs';
-import { click, currentUid, js, openView, storeSet } from './app-steps.mjs';
+import { currentUid, js, storeSet } from './app-steps.mjs';
+
+/**
+ * Clicks the first shown element matching `selector`. Unlike app-steps'
+ * click it does not hit-test the centre: under the narrow-window zoom the
+ * engine's hit test and the element's rectangle disagree.
+ */
+export async function click(app, selector, { timeoutMs = 10000 } = {}) {
+  await waitFor(`a shown ${selector}`, () => js(app, `
+    const el = Array.from(document.querySelectorAll(arguments[0])).find((e) => e.getClientRects().length > 0 && !e.disabled);
+    if (!el) return false;
+    el.scrollIntoView({ block: 'center', inline: 'center' });
+    el.click();
+    return true;`, [selector]), { timeoutMs });
+}
+
+/** Opens a view through its mode button and waits until its section shows. */
+async function openView(app, view, contentId) {
+  await click(app, `.mode-nav [data-view="${view}"]`);
+  await waitFor(`the ${view} view`, () => js(app, `const s = document.getElementById(arguments[0]); return !!s && !s.hidden`, [contentId]));
+}
 
 const NOW = Date.now();
 export const HUNT_KEY = 'sv::fixed_sl::-1';
