@@ -19,6 +19,7 @@ const TAB = '\uE004';
 /** Opens every target and runs the given checks; answers { "target check": [findings] } for the failing ones. */
 async function survey(app, checks) {
   const failing = {};
+  const size = await viewport(app);
   for (const target of TARGETS) {
     try {
       await target.open(app);
@@ -30,6 +31,8 @@ async function survey(app, checks) {
       const found = await check(app, target.scope);
       if (found.length) failing[`${target.name} ${name}`] = [...new Set(found)].slice(0, 8);
     }
+    const now = await viewport(app);
+    if (JSON.stringify(now) !== JSON.stringify(size)) failing[`${target.name} window`] = [`the window changed to ${JSON.stringify(now)}`];
   }
   await closeEverything(app);
   return failing;

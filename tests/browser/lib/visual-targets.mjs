@@ -84,28 +84,35 @@ const shown = (app, selector) => js(app, `const el = document.querySelector(argu
   return !!el && !el.hidden && el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden'`, [selector]);
 const waitShown = (app, selector, what = selector) => waitFor(what, () => shown(app, selector), { timeoutMs: 15000 });
 
-/** Closes every dialog, drawer, panel and menu a target may have left open. */
+const OPEN_STATE = `
+  const visible = (el) => !!el && !el.hidden && el.getClientRects().length > 0;
+  const modal = [...document.querySelectorAll('.modal, .card-menu, .quick-nav-panel, .counter-record, #confirmDialog')].some(visible);
+  const drawer = !!document.getElementById('detailDrawer')?.classList.contains('open');
+  const panel = visible(document.querySelector('#homeContent [data-tools-close]'));
+  const mini = [...document.querySelectorAll('.counter-mini')].some(visible);
+  return { modal, drawer, panel, mini, any: modal || drawer || panel || mini };`;
+
+/**
+ * Closes every dialog, drawer, panel and menu a target may have left open.
+ * Escape is pressed only while a dialog or drawer is open (with nothing open
+ * it would leave full screen), and each step waits until it took effect.
+ */
 export async function closeEverything(app) {
-  for (let i = 0; i < 4; i += 1) {
-    const open = await js(app, `
-      const visible = (el) => !!el && !el.hidden && el.getClientRects().length > 0;
-      const modal = [...document.querySelectorAll('.modal, .card-menu, .quick-nav-panel, .counter-record')].some(visible);
-      const drawer = document.getElementById('detailDrawer')?.classList.contains('open');
-      const panel = document.querySelector('#homeContent [data-tools-close]');
-      const mini = [...document.querySelectorAll('.counter-mini')].some(visible);
-      return { modal, drawer, panel: visible(panel), mini };`);
-    if (!open.modal && !open.drawer && !open.panel && !open.mini) return;
+  for (let i = 0; i < 5; i += 1) {
+    const open = await js(app, OPEN_STATE);
+    if (!open.any) return;
     if (open.modal || open.drawer) {
       await js(app, 'document.activeElement?.blur?.()');
       await pressKeys(app, [ESCAPE]);
-      await sleep(250);
       if (open.drawer) await js(app, `document.getElementById('closeDrawer')?.click()`);
     } else if (open.panel) {
       await js(app, `document.querySelector('#homeContent [data-tools-close]').click()`);
     } else if (open.mini) {
       await js(app, `document.querySelectorAll('.counter-mini [data-mini-action="close"]').forEach((b) => b.click())`);
     }
-    await sleep(250);
+    const before = JSON.stringify(open);
+    await waitFor('the screen to close', async () => JSON.stringify(await js(app, OPEN_STATE)) !== before, { timeoutMs: 2000 }).catch(() => {});
+    await sleep(150);
   }
 }
 
