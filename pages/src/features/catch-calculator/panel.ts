@@ -7,6 +7,7 @@ import { showFieldNote } from '../../shared/ui/field-note';
 import type { DataLookups } from '../../shared/data/lookups';
 import { safeImageAddress } from '../../shared/data/paths';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { pokemonPlaceholderHtml, type PictureFrame } from '../../shared/ui/pokemon-picture';
 import {
   CHART_EMPTY_TEXT, CHART_INDEPENDENT_TEXT, CaptureTables, CatchInput, CatchResult, computeCatch, formatChance,
   formatChartValue, formatCritical, holdsCoreRates, shakeChart,
@@ -95,6 +96,13 @@ function spriteHtml(path: string, className: string, alt: string): string {
   return src
     ? `<img class="${className}" src="${escapeAttr(src)}" alt="${escapeAttr(alt)}" decoding="async">`
     : `<span class="${className} is-placeholder" aria-hidden="true">?</span>`;
+}
+
+/** A species' picture, or the shared placeholder tile in the frame the picture would fill. */
+function speciesSpriteHtml(entry: SpeciesEntry, className: string, frame: PictureFrame, types?: readonly { name?: string }[]): string {
+  return safeImageAddress(entry.image)
+    ? spriteHtml(entry.image, className, entry.nameZh)
+    : pokemonPlaceholderHtml({ id: entry.id, nameZh: entry.nameZh, types }, { frame, className });
 }
 
 export class CatchPanel {
@@ -252,7 +260,7 @@ export class CatchPanel {
   private speciesOptionHtml(entry: SpeciesEntry, index: number): string {
     const name = `${entry.nameZh}${entry.formLabel ? ` · ${entry.formLabel}` : ''}`;
     return `<button type="button" class="cc-option cc-species-option" role="option" data-cc-species="${index}">
-      ${spriteHtml(entry.image, 'cc-sprite', entry.nameZh)}
+      ${speciesSpriteHtml(entry, 'cc-sprite', 'half', this.deps.lookups.speciesById.get(entry.id)?.types)}
       <span class="cc-option-text"><span class="cc-option-line"><span class="cc-no">${escapeHtml(entry.numberText)}</span> <span class="cc-option-name">${escapeHtml(name)}</span></span><small>${escapeHtml(entry.englishName)}</small></span>
     </button>`;
   }
@@ -392,7 +400,7 @@ export class CatchPanel {
     const result = computeCatch(this.input(), this.deps.tables);
     this.lastResult = result;
     const name = `${entry.nameZh}${entry.formLabel ? ` · ${entry.formLabel}` : ''}`;
-    preview.innerHTML = `${spriteHtml(entry.image, 'cc-preview-picture', entry.nameZh)}
+    preview.innerHTML = `${speciesSpriteHtml(entry, 'cc-preview-picture', '2x', this.deps.lookups.speciesById.get(entry.id)?.types)}
       <p class="cc-preview-name">${escapeHtml(name)}</p><p class="cc-preview-label">${escapeHtml(entry.numberText)} · ${escapeHtml(entry.englishName)}</p>`;
     text('[data-cc-hint]', '');
     text('[data-cc-chance]', formatChance(result.chance));

@@ -5,7 +5,8 @@ import { openDetailDrawer } from '../../app/drawer';
 import { getDataLookups } from '../../shared/data/lookups';
 import { escapeAttr, escapeHtml, padSpeciesNumber } from '../../shared/ui/escape';
 import { chipRow, detailSection, filterSection, infoRows, matchesWords, pill, resetButton, searchBox, words } from '../pokedex/kit';
-import { formImage, imageTag } from '../pokedex/images';
+import { formImage, imageTag, pokemonImageTag } from '../pokedex/images';
+import type { PictureFrame } from '../../shared/ui/pokemon-picture';
 import { mountCollection, sourceLine, type CollectionSpec } from './controller';
 import { eventsData, loadEventViews } from './data';
 import { generationText } from './items';
@@ -90,11 +91,19 @@ function speciesImage(e: DistributionRecord): string {
   return form ? formImage(s, form, shinyKind(e.shiny) === 'shiny' ? 'shiny' : 'sprite') : '';
 }
 
+/** The distributed Pokémon's picture, or the shared placeholder where it has none. */
+function eventPicture(e: DistributionRecord, name: string, className: string, frame: PictureFrame): string {
+  const s = getDataLookups().speciesById.get(e.pokemon_id);
+  if (!s) return imageTag('', name, className);
+  const form = s.forms?.find((f) => f.name === e.form_name) ?? s.forms?.[0];
+  return pokemonImageTag(speciesImage(e), s, className, frame, form);
+}
+
 function eventCard(e: DistributionRecord): string {
   const name = e.species || getDataLookups().speciesById.get(e.pokemon_id)?.name_zh || `#${e.pokemon_id}`;
   const shiny = SHINY_TEXT[shinyKind(e.shiny)];
   return `<article class="event-card dex-card" tabindex="0" role="button" data-item="${escapeAttr(e.id)}" aria-label="${escapeAttr(name)}">
-    ${imageTag(speciesImage(e), name, 'dex-card-img is-pixel')}
+    ${eventPicture(e, name, 'dex-card-img', '1x')}
     <p class="pokemon-no">#${padSpeciesNumber(e.pokemon_id)}</p>
     <h3 class="card-name">${escapeHtml(name)}${e.form_zh ? ` <small>${escapeHtml(e.form_zh)}</small>` : ''}</h3>
     <p class="dex-card-text">${escapeHtml(e.title || headline(e))}</p>
@@ -133,7 +142,7 @@ export function distributionDetailHtml(e: DistributionRecord): string {
   if (e.notes?.length) rows.push(['备注', escapeHtml(e.notes.join('、'))]);
   const missing = [!e.title && '活动名', !e.date && !e.date_text && '日期', !e.ot && '初训家', !e.tid && 'ID', !e.item && '携带物品'].filter(Boolean);
   return `<article class="collection-detail event-detail" data-event-detail="${escapeAttr(e.id)}">
-    <header class="collection-hero">${imageTag(speciesImage(e), name, 'collection-hero-img is-pixel')}
+    <header class="collection-hero">${eventPicture(e, name, 'collection-hero-img', '2x')}
       <div><span class="dex-eyebrow">EVENT · 配信</span><h2>${escapeHtml(e.title || name)}</h2><p>${escapeHtml(headline(e))}</p></div></header>
     ${detailSection('配信信息', infoRows(rows))}
     ${missing.length ? `<p class="dex-note">来源里没有这次配信的${escapeHtml(missing.join('、'))}。</p>` : ''}

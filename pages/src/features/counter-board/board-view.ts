@@ -140,7 +140,7 @@ function filtersHtml(): string {
   return `<div class="filter-section"><h3>游戏</h3><div class="chip-grid">${platforms}</div><div class="chip-grid">${games}</div></div>
   <div class="filter-section"><h3>计数类型</h3><div class="chip-grid">${modes}</div></div>
   <div class="filter-section"><h3>完成情况</h3><div class="chip-grid">${completion}</div></div>
-  <div class="filter-section"><label>搜索 <input type="search" data-counter-query value="${escapeAttr(s.counterQuery)}" placeholder="中文名 / 英文名 / 卡名 / 编号"></label></div>
+  <div class="filter-section"><label class="filter-field"><span>搜索</span><input type="search" data-counter-query value="${escapeAttr(s.counterQuery)}" placeholder="中文名 / 英文名 / 卡名 / 编号"></label></div>
   ${regionFilterHtml(regionTitle)}
   ${blanks ? `<div class="counter-blank-tray"><strong>未选择精灵</strong> <span>${blanks} 张</span><p>显示「?」的计数卡还没选精灵，不能计数；点卡片选好精灵后恢复正常${filtered ? '（已列出所有版本 / 类型里的）' : ''}</p><button type="button" data-counter-blank-only>${s.counterBlankOnly ? '看全部卡片' : '只看未选择'}</button></div>` : ''}
   <button type="button" class="ns-px-btn counter-add" data-counter-add${canAdd ? '' : ' disabled'} title="${escapeAttr(mode === COUNTER_MODE_ALL ? '请先选择计数类型' : counterAddButtonLabel(s.counterExtraSlots, s.counterVersion, mode))}">添加计数卡片</button>`;
@@ -188,7 +188,7 @@ function regionFilterHtml(title: string): string {
     ? `<div class="chip-grid counter-subregion" aria-label="地点">${[{ key: '', label: '全部' }, ...places].map((p) =>
       `<button type="button" ${chipAttrs(s.counterSubRegionFilter === p.key)} data-counter-subregion="${escapeAttr(p.key)}">${escapeHtml(p.label)}</button>`).join('')}</div>`
     : '';
-  return `<div class="filter-section counter-region-filter"><label>${title} <select data-counter-region><option value="">全部</option>${regionOptionsHtml(regions, s.counterRegionFilter)}</select></label>${placeRow}${s.counterRegionFilter === OUTBREAK_GROUP ? activityFilterHtml() : ''}</div>`;
+  return `<div class="filter-section counter-region-filter"><label class="filter-field"><span>${title}</span><select data-counter-region><option value="">全部</option>${regionOptionsHtml(regions, s.counterRegionFilter)}</select></label>${placeRow}${s.counterRegionFilter === OUTBREAK_GROUP ? activityFilterHtml() : ''}</div>`;
 }
 
 function activityFilterHtml(): string {

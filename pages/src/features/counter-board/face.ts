@@ -18,6 +18,7 @@ import { recordButtonText } from './completion';
 import type { CounterDescriptor } from './descriptors';
 import { goalDurationText, slotLabel } from './format';
 import { restoreTitle } from './reset';
+import { speciesPlaceholder } from './species';
 
 export interface FaceContext {
   name: string;
@@ -104,7 +105,7 @@ export function cardFaceHtml(d: CounterDescriptor, ctx: FaceContext): string {
     <details class="cf-menu"><summary aria-label="更多">⋯</summary><button type="button" data-face-action="delete">删除计数卡</button></details>
   </header>
   <div class="cf-picture" data-face-action="picture">
-    ${d.pokemonId === null ? '<span class="cf-blank">?</span>' : ctx.image ? `<img src="${escapeAttr(ctx.image)}" alt="" loading="lazy">` : '<span class="img-placeholder" aria-hidden="true"></span>'}
+    ${d.pokemonId === null ? '<span class="cf-blank">?</span>' : ctx.image ? `<img src="${escapeAttr(ctx.image)}" alt="" loading="lazy">` : speciesPlaceholder(d.pokemonId, '2x')}
     ${ctx.formName ? `<span class="cf-form">${escapeHtml(ctx.formName)}</span>` : ''}
     ${d.pokemonId !== null ? `<button type="button" class="cf-goal${done ? ' is-done' : ''}" data-face-action="goal" title="${done ? '已达成 · 点击取消' : '未达成 · 点击打钩'}" aria-pressed="${done}">✓</button>` : ''}
     ${d.pokemonId !== null ? `<button type="button" class="cf-pin" data-face-action="pin" title="${ctx.stackSize > 1 ? '置顶 · 设为当前目标（这种宝可梦只置顶默认那张）' : '置顶 · 设为当前目标'}">置顶</button>` : ''}

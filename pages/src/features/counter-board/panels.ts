@@ -113,7 +113,7 @@ import { restoreTitle } from './reset';
 import { applyTemplateState, appliedTemplate, saveTemplateTitle, templateLabelsOf, templateSavedFlash } from './templates';
 import {
   candidateSpecies, candidateSpots, counterCardImage, modeHuntKinds, modeRegions, outbreakEvents, regionLabel, speciesFormCount,
-  speciesFormName, speciesNameZh, type ModeRegion,
+  speciesFormName, speciesNameZh, speciesPlaceholder, type ModeRegion,
 } from './species';
 import {
   HUNT_LIST_KIND_LABELS, NO_DATA_TEXT, autoMatchOutbreakEvent, eventsOfSpecies, outbreakEventLabel, parsePlaceKey, spotBadges,
@@ -349,7 +349,7 @@ function taskbarEntryHtml(panel: CounterPanel): string {
   const image = counterCardImage(panel.pokemonId, card);
   return `<div class="ct-entry" data-task-key="${escapeAttr(panel.key)}" title="${escapeAttr(text.title)}">
     <button type="button" class="ct-open" data-task-open="${escapeAttr(panel.key)}">
-      ${image ? `<img src="${escapeAttr(image)}" alt="">` : '<span class="img-placeholder" aria-hidden="true"></span>'}
+      ${image ? `<img src="${escapeAttr(image)}" alt="">` : panel.pokemonId !== null ? speciesPlaceholder(panel.pokemonId, 'half') : '<span class="img-placeholder" aria-hidden="true"></span>'}
       <span class="ct-mode">${escapeHtml(counterModeLabel(panel.mode, panel.version))}</span>
       <span class="ct-name">${escapeHtml(text.name)}</span>
       <span class="ct-row">${escapeHtml(text.row)}</span>
@@ -670,7 +670,7 @@ function panelHtml(panel: CounterPanel): string {
   const time = goalDurationText(card.goal);
   return `<header class="cm-head" data-mini-drag>
       <button type="button" class="cm-thumb" data-mini-action="picture" title="点击切换贴图：${escapeAttr(imageModeLabel(card.imageMode ?? 'default'))}">
-        ${panel.pokemonId === null ? '<span class="cf-blank">?</span>' : image ? `<img src="${escapeAttr(image)}" alt="">` : '<span class="img-placeholder" aria-hidden="true"></span>'}
+        ${panel.pokemonId === null ? '<span class="cf-blank">?</span>' : image ? `<img src="${escapeAttr(image)}" alt="">` : speciesPlaceholder(panel.pokemonId, '1x')}
       </button>
       <div class="cm-titles">
         <h3 class="cm-name" data-mini-action="rename" title="双击改名">${escapeHtml(name)}</h3>

@@ -5,6 +5,7 @@ import { getDataLookups } from '../../shared/data/lookups';
 import { loadPokemonProfiles } from '../../shared/data/lazy';
 import { indexImageOf, homeImageOf, homeVariantCode } from '../../shared/data/forms';
 import { safeImageAddress } from '../../shared/data/paths';
+import { pokemonPlaceholderHtml, type PictureFrame } from '../../shared/ui/pokemon-picture';
 import { OUTBREAK_GROUP, cardVersion, subDexLabel, subDexSpecies, versionSubDexes, type DexMembership } from '../../shared/rules/versions';
 import {
   COUNTER_GROUPS_FROM_EDITOR,
@@ -17,6 +18,12 @@ import {
   readHuntLists, readOutbreakEvents,
   type BreedingInfo, type HuntListKind, type HuntLists, type HuntSpot, type OutbreakEvent,
 } from './places';
+
+/** The shared placeholder tile of a species without a picture, in the frame its picture would fill. */
+export function speciesPlaceholder(id: number, frame: PictureFrame, className = ''): string {
+  const species = getDataLookups().speciesById.get(id);
+  return pokemonPlaceholderHtml({ id, nameZh: species?.name_zh ?? '', types: species?.types }, { frame, className });
+}
 
 export function speciesNameZh(id: number | null): string {
   if (!id) return '';

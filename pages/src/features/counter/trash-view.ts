@@ -4,6 +4,7 @@ import { getDataLookups } from '../../shared/data/lookups';
 import { safeImageAddress } from '../../shared/data/paths';
 import { openBinPanel, redrawShownBinPanel, type BinEntryView } from '../../shared/ui/bin-panel';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { pokemonPlaceholderHtml } from '../../shared/ui/pokemon-picture';
 import { showToast } from '../../shared/ui/toast';
 import { COUNTER_TRASH_MAX, counterMiniGameLabel, counterModeLabel } from './catalog';
 import { counterHooks, counterState } from './store';
@@ -27,6 +28,11 @@ export function counterTrashEntrySummary(entry: CounterTrashEntry): TrashEntrySu
   };
 }
 
+function placeholderOf(pokemonId: number): string {
+  const species = getDataLookups().speciesById.get(pokemonId);
+  return pokemonPlaceholderHtml({ id: pokemonId, nameZh: species?.name_zh ?? '', types: species?.types }, { frame: '1x', className: 'counter-trash-sprite' });
+}
+
 function spriteOf(pokemonId: number | null): string {
   if (!pokemonId) return '';
   const images = getDataLookups().speciesById.get(pokemonId)?.images;
@@ -40,7 +46,7 @@ function entryView(entry: CounterTrashEntry): BinEntryView {
     id: entry.id,
     name: s.label,
     restoreTitle: `放回计数页（${s.where}）`,
-    bodyHtml: `${sprite ? `<img class="counter-trash-sprite" src="${escapeAttr(sprite)}" alt="" loading="lazy">` : '<span class="counter-trash-sprite is-empty" aria-hidden="true"></span>'}
+    bodyHtml: `${sprite ? `<img class="counter-trash-sprite" src="${escapeAttr(sprite)}" alt="" loading="lazy">` : entry.slot.pokemonId ? placeholderOf(entry.slot.pokemonId) : '<span class="counter-trash-sprite is-empty" aria-hidden="true"></span>'}
     <div class="counter-trash-text"><strong>${escapeHtml(s.label)}</strong><span>${escapeHtml(s.where)}</span><span>${escapeHtml(s.rowsText)}</span>${s.done ? '<em>已完成</em>' : ''}</div>`,
   };
 }

@@ -11,6 +11,7 @@ import {
 } from '../../shared/rules';
 import { safeImageAddress } from '../../shared/data/paths';
 import { showFieldNote } from '../../shared/ui/field-note';
+import { pokemonPlaceholderHtml } from '../../shared/ui/pokemon-picture';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { parseDateText } from '../../shared/dates';
 import { showToast } from '../../shared/ui/toast';
@@ -175,7 +176,7 @@ function renderSpeciesList(s: Session): string {
     const sprite = form?.images?.sprite || form?.images?.default || c.species.images?.sprite || c.species.images?.default;
     const formAttr = c.formIndex !== null ? ` data-form="${c.formIndex}"` : '';
     return `<button type="button" class="ce-list-item" role="option" data-species="${c.species.id}"${formAttr}>
-    ${img(sprite, c.species.name_zh, 'ce-sprite')}
+    ${safeImageAddress(sprite) ? img(sprite, c.species.name_zh, 'ce-sprite') : pokemonPlaceholderHtml({ id: c.species.id, nameZh: c.species.name_zh, types: c.species.types }, { frame: 'half', className: 'ce-sprite' })}
     <span class="ce-no">#${String(c.species.id).padStart(3, '0')}</span><span>${escapeHtml(c.label.replace(/^#\d+ /, ''))}</span><small>${escapeHtml(c.species.name_en)}</small></button>`;
   }).join('');
 }

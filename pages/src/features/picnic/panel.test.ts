@@ -207,7 +207,7 @@ describe('picnic panel', () => {
     click(root, '[data-pn-category="paradox"]');
     const first = root.querySelector('[data-pn-pokemon="984"]')!;
     expect(first.querySelector('.is-scarlet')!.textContent).toBe('朱');
-    expect(first.querySelector('.pn-pokemon-picture.is-placeholder')!.textContent).toBe('雄');
+    expect(first.querySelector('.pn-pokemon-picture.pkm-placeholder')!.getAttribute('aria-label')).toBe('#984 雄伟牙（暂无图片）');
     expect(root.querySelector('[data-pn-pokemon="990"] .is-violet')).not.toBeNull();
     expect(text(root, '[data-pn-dish-card] h4')).toMatch(/^(地面|格斗)·遭遇版$/);
   });

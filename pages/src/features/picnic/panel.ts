@@ -189,8 +189,8 @@ export class PicnicPanel {
     return `<div class="pn-free">
       <section class="pn-pantry">
         <div class="pn-subtabs">
-          <button type="button" class="pn-subtab${this.s.pantryTab === 'filling' ? ' is-active' : ''}" data-pn-pantry-tab="filling">食材</button>
-          <button type="button" class="pn-subtab${this.s.pantryTab === 'condiment' ? ' is-active' : ''}" data-pn-pantry-tab="condiment">调味料</button>
+          <button type="button" class="pn-subtab${this.s.pantryTab === 'filling' ? ' is-active' : ''}" aria-pressed="${this.s.pantryTab === 'filling'}" data-pn-pantry-tab="filling">食材</button>
+          <button type="button" class="pn-subtab${this.s.pantryTab === 'condiment' ? ' is-active' : ''}" aria-pressed="${this.s.pantryTab === 'condiment'}" data-pn-pantry-tab="condiment">调味料</button>
         </div>
         <input type="search" class="pn-search" data-pn-pantry-search placeholder="搜索材料名" aria-label="搜索材料名" value="${escapeAttr(this.s.pantryQuery)}">
         <div class="pn-pantry-list" data-pn-pantry-list>${this.pantryListHtml()}</div>
@@ -366,7 +366,7 @@ export class PicnicPanel {
     const categories = this.common.categories;
     const category = categories.find((c) => c.id === this.s.commonCategory) ?? categories.find((c) => c.id === DEFAULT_COMMON_CATEGORY) ?? categories[0];
     if (!category) return '<p class="pn-empty">这里还没有料理。</p>';
-    const tabs = categories.map((c) => `<button type="button" class="pn-subtab${c.id === category.id ? ' is-active' : ''}" data-pn-category="${escapeAttr(c.id)}">${escapeHtml(c.label)}</button>`).join('');
+    const tabs = categories.map((c) => `<button type="button" class="pn-subtab${c.id === category.id ? ' is-active' : ''}" aria-pressed="${c.id === category.id}" data-pn-category="${escapeAttr(c.id)}">${escapeHtml(c.label)}</button>`).join('');
     const dishes = this.common.dishes.filter((d) => d.category === category.id);
     return `<div class="pn-common">
       <div class="pn-subtabs">${tabs}</div>
@@ -378,7 +378,7 @@ export class PicnicPanel {
   private typePickerHtml(category: DishCategory, dishes: readonly Dish[]): string {
     const withDishes = TYPES.filter((t) => dishes.some((d) => d.type === t));
     const chosen = this.s.commonType && withDishes.includes(this.s.commonType) ? this.s.commonType : withDishes[0];
-    const buttons = TYPES.map((t) => `<button type="button" class="pn-type-button${t === chosen ? ' is-active' : ''}" style="--type:${typeColor(t)}" data-pn-type="${t}"${withDishes.includes(t) ? '' : ' disabled'}>${escapeHtml(TYPE_LABELS[t])}</button>`).join('');
+    const buttons = TYPES.map((t) => `<button type="button" class="pn-type-button${t === chosen ? ' is-active' : ''}" aria-pressed="${t === chosen}" style="--type:${typeColor(t)}" data-pn-type="${t}"${withDishes.includes(t) ? '' : ' disabled'}>${escapeHtml(TYPE_LABELS[t])}</button>`).join('');
     const shown = chosen ? dishes.filter((d) => d.type === chosen) : [];
     return `<div class="pn-type-buttons">${buttons}</div>${this.dishListHtml(category, shown)}`;
   }
@@ -390,7 +390,7 @@ export class PicnicPanel {
     const buttons = list.map((p) => {
       const mark = SCARLET_ONLY.has(p.dex) ? '<small class="pn-version is-scarlet">朱</small>' : VIOLET_ONLY.has(p.dex) ? '<small class="pn-version is-violet">紫</small>' : '';
       const image = this.deps.lookups.speciesById.get(p.dex)?.images?.default ? `assets/box_sprites/regular/${String(p.dex).padStart(4, '0')}.png` : '';
-      return `<button type="button" class="pn-pokemon-button${p.dex === chosen?.dex ? ' is-active' : ''}" data-pn-pokemon="${p.dex}" title="${escapeAttr(p.name)}">${pokemonPictureHtml(image, p.name)}<span>${escapeHtml(p.name)}</span>${mark}</button>`;
+      return `<button type="button" class="pn-pokemon-button${p.dex === chosen?.dex ? ' is-active' : ''}" aria-pressed="${p.dex === chosen?.dex}" data-pn-pokemon="${p.dex}" title="${escapeAttr(p.name)}">${pokemonPictureHtml(image, p.name, p.dex, this.deps.lookups.speciesById.get(p.dex)?.types)}<span>${escapeHtml(p.name)}</span>${mark}</button>`;
     }).join('');
     const shown = chosen ? dishes.filter((d) => d.dex === chosen.dex) : [];
     return `<div class="pn-pokemon-buttons">${buttons}</div>${this.dishListHtml(category, shown)}`;
@@ -443,7 +443,7 @@ export class PicnicPanel {
   // ---- Favourites -------------------------------------------------------------
 
   private favoritesHtml(favorites: readonly Favorite[]): string {
-    const filters = [['', '全部'] as [string, string], ...PURPOSES].map(([key, label]) => `<button type="button" class="pn-subtab${this.s.favoriteFilter === key ? ' is-active' : ''}" data-pn-fav-filter="${key}">${escapeHtml(label)}</button>`).join('');
+    const filters = [['', '全部'] as [string, string], ...PURPOSES].map(([key, label]) => `<button type="button" class="pn-subtab${this.s.favoriteFilter === key ? ' is-active' : ''}" aria-pressed="${this.s.favoriteFilter === key}" data-pn-fav-filter="${key}">${escapeHtml(label)}</button>`).join('');
     return `<div class="pn-favorites">
       <div class="pn-subtabs">${filters}</div>
       <input type="search" class="pn-search" data-pn-fav-search placeholder="搜索名称、宝可梦或属性" aria-label="搜索收藏" value="${escapeAttr(this.s.favoriteQuery)}">
@@ -536,7 +536,7 @@ export class PicnicPanel {
     if (matches === null) return '<p class="pn-empty">图鉴数据还没载入。</p>';
     if (!matches.length) return '<p class="pn-empty">这本图鉴里没有符合的宝可梦。</p>';
     const chosen = new Set(this.editor!.draft.pokemon.map((p) => p.dex));
-    return matches.map((p) => `<button type="button" class="pn-pick${chosen.has(p.dex) ? ' is-active' : ''}" data-pn-editor-pick="${p.dex}" aria-pressed="${chosen.has(p.dex)}" title="${escapeAttr(p.name)}">${pokemonPictureHtml(p.image, p.name)}<span>${escapeHtml(p.name)}</span></button>`).join('');
+    return matches.map((p) => `<button type="button" class="pn-pick${chosen.has(p.dex) ? ' is-active' : ''}" data-pn-editor-pick="${p.dex}" aria-pressed="${chosen.has(p.dex)}" title="${escapeAttr(p.name)}">${pokemonPictureHtml(p.image, p.name, p.dex, this.deps.lookups.speciesById.get(p.dex)?.types)}<span>${escapeHtml(p.name)}</span></button>`).join('');
   }
 
   private editorChosenHtml(): string {

@@ -3,6 +3,7 @@
 // Pokémon pictures. Every text goes through the escapers.
 
 import { safeImageAddress } from '../../shared/data/paths';
+import { pokemonPlaceholderHtml } from '../../shared/ui/pokemon-picture';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import {
   Effect, Ingredient, POWER_LABELS, PicnicData, TASTES, TASTE_LABELS, TasteKey, typeColor, typeLabel,
@@ -76,10 +77,10 @@ export function typeBadgeHtml(type: string): string {
   return `<span class="pn-type" style="--type:${typeColor(type)}">${escapeHtml(typeLabel(type))}</span>`;
 }
 
-/** A Pokémon's box picture, or an honest placeholder with its first character where the sources have none. */
-export function pokemonPictureHtml(image: string, name: string): string {
+/** A Pokémon's box picture, or the shared placeholder tile (number, name, type colours) where the sources have none. */
+export function pokemonPictureHtml(image: string, name: string, id = 0, types?: readonly { name?: string }[]): string {
   const src = image ? safeImageAddress(image) : '';
   return src
     ? `<img class="pn-pokemon-picture" src="${escapeAttr(src)}" alt="${escapeAttr(name)}" loading="lazy" decoding="async">`
-    : `<span class="pn-pokemon-picture is-placeholder" aria-hidden="true">${escapeHtml(name.slice(0, 1) || '?')}</span>`;
+    : pokemonPlaceholderHtml({ id, nameZh: name, types }, { frame: 'half', className: 'pn-pokemon-picture' });
 }

@@ -17,7 +17,7 @@ import {
   typeMatchups, type EvolutionNode, type MoveRow,
 } from './facts';
 import { formNameOf } from './entries';
-import { formImage, imageModesOf, imageTag, type DetailImageMode } from './images';
+import { formImage, imageModesOf, imageTag, pokemonImageTag, type DetailImageMode } from './images';
 import { detailSection, favoriteButton, infoRows, inlineFailureHtml, typeChip } from './kit';
 import { dexEntryState, dexRecords, dexRecord, toggleManual, type DexRecord, type DexTab } from '../dex';
 import { showToast } from '../../shared/ui/toast';
@@ -79,7 +79,7 @@ function heroHtml(state: DetailState, species: SpeciesRecord): string {
     : '';
   return `<header class="dex-hero">
     ${favoriteButton('pokedex', `${species.id}:${state.formIndex}`)}
-    <div class="dex-hero-art">${imageTag(image, species.name_zh, `dex-hero-img${state.mode === 'sprite' || state.mode === 'female' ? ' is-pixel' : ''}`)}</div>
+    <div class="dex-hero-art">${pokemonImageTag(image, species, 'dex-hero-img', '3x', form)}</div>
     <div class="dex-hero-text">
       <p class="dex-hero-no">#${padSpeciesNumber(species.id)}${regionNo ? ` · ${escapeHtml(regionName ?? '')} #${padSpeciesNumber(regionNo)}` : ''}</p>
       <h2 class="dex-hero-name">${escapeHtml(species.name_zh)}</h2>
@@ -173,7 +173,7 @@ function evolutionHtml(species: SpeciesRecord, profiles: PokemonProfiles): strin
     return `<div class="dex-evo-node">
       ${isRoot ? '' : '<span class="dex-evo-arrow" aria-hidden="true">→</span>'}
       <div class="dex-evo-stage">${n.how ? `<small class="dex-evo-how">${escapeHtml(n.how)}</small>` : ''}
-        <button type="button" class="dex-evo-pokemon${self ? ' is-self' : ''}" data-open-species="${n.speciesId}">${imageTag(image, name, 'dex-evo-img is-pixel')}<span class="dex-evo-name">${escapeHtml(name)}</span></button></div>
+        <button type="button" class="dex-evo-pokemon${self ? ' is-self' : ''}" data-open-species="${n.speciesId}">${s ? pokemonImageTag(image, s, 'dex-evo-img', '1x', first) : imageTag(image, name, 'dex-evo-img is-pixel')}<span class="dex-evo-name">${escapeHtml(name)}</span></button></div>
       ${n.children.length ? `<div class="dex-evo-children">${n.children.map((c) => node(c, false)).join('')}</div>` : ''}
     </div>`;
   };

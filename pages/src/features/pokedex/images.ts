@@ -4,6 +4,7 @@
 import { getDataLookups } from '../../shared/data/lookups';
 import { homeImageOf, homeModeLabel, homeVariantCode, imageVariantCode, indexImageOf, IMAGE_MODE_LABELS } from '../../shared/data/forms';
 import { escapeAttr } from '../../shared/ui/escape';
+import { pokemonPlaceholderHtml, type PictureFrame } from '../../shared/ui/pokemon-picture';
 import { safeImageAddress } from '../../shared/data/paths';
 import type { FormRecord, SpeciesRecord } from '../../shared/data/types';
 
@@ -51,4 +52,14 @@ export function imageTag(src: string, alt: string, className: string): string {
   return src
     ? `<img class="${escapeAttr(className)}" src="${escapeAttr(src)}" alt="${escapeAttr(alt)}" loading="lazy" decoding="async">`
     : `<span class="${escapeAttr(className)} dex-no-picture" role="img" aria-label="${escapeAttr(alt)}（暂无图片）"><span>暂无图片</span></span>`;
+}
+
+/**
+ * A Pokémon's picture, or the shared placeholder tile (number, Chinese name,
+ * type colours) in the frame the picture would fill.
+ */
+export function pokemonImageTag(src: string, species: SpeciesRecord, className: string, frame: PictureFrame, form?: FormRecord | null): string {
+  if (src) return imageTag(src, species.name_zh, `${className} is-pixel`);
+  const types = form?.types?.length ? form.types : species.types;
+  return pokemonPlaceholderHtml({ id: species.id, nameZh: species.name_zh, types }, { frame, className });
 }

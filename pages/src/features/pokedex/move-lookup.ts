@@ -8,7 +8,7 @@ import { MOVE_CATEGORY_LABELS, moveValuesIn } from '../../shared/data/moves';
 import { escapeHtml, padSpeciesNumber } from '../../shared/ui/escape';
 import { learnersOf } from './facts';
 import { formNameOf } from './entries';
-import { formImage, imageTag } from './images';
+import { formImage, pokemonImageTag } from './images';
 import { inlineFailureHtml, typeChip } from './kit';
 
 export interface Learner {
@@ -76,7 +76,7 @@ async function draw(body: HTMLElement, moveId: number): Promise<void> {
     const formName = formNameOf(s, l.formIndex);
     const latest = groupLabel.get(l.groups[l.groups.length - 1]) ?? '';
     return `<button type="button" class="move-learner" data-learner="${l.speciesId}" data-learner-form="${l.formIndex}" title="${escapeHtml(l.groups.map((g) => groupLabel.get(g) ?? g).join('、'))}">
-      ${imageTag(image, s.name_zh, 'move-learner-img is-pixel')}<span class="move-learner-no">#${padSpeciesNumber(s.id)}</span>
+      ${pokemonImageTag(image, s, 'move-learner-img', '1x', form)}<span class="move-learner-no">#${padSpeciesNumber(s.id)}</span>
       <strong>${escapeHtml(s.name_zh)}</strong>${formName ? `<small>${escapeHtml(formName)}</small>` : ''}<small class="move-learner-groups">${escapeHtml(latest)}${l.groups.length > 1 ? ` 等 ${l.groups.length} 个版本` : ''}</small></button>`;
   }).join('');
   article.innerHTML = `<header class="move-lookup-head"><span class="dex-eyebrow">MOVE · 招式</span><h2>${escapeHtml(v.nameZh)}</h2><p>${escapeHtml(v.nameEn)}</p>

@@ -13,7 +13,7 @@ import {
   REGIONAL_WORDS, SORT_CHOICES, toggleType, type FilterContext, type PokedexEntry, type PokedexImageMode, type PokedexSort,
   type PokedexState,
 } from './entries';
-import { formImage, imageTag } from './images';
+import { formImage, pokemonImageTag } from './images';
 import {
   chipRow, emptyHtml, favoriteButton, filterHost, filterSection, frameThrottle, resetButton, searchBox, sectionParts,
   selectBox, syncChipRow, typeChip,
@@ -231,7 +231,7 @@ function cardHtml(entry: PokedexEntry, mode: string, owned: ReadonlySet<number>,
   const en = titleCaseSlug(s.name_en);
   return `<article class="pokemon-card${owned.has(s.id) ? ' is-owned' : ''}" tabindex="0" role="button" data-dex-species="${s.id}" data-dex-form="${entry.formIndex}" aria-label="${escapeAttr(`${s.name_zh}${entry.formName ? ` ${entry.formName}` : ''}`)}">
     ${favoriteButton('pokedex', entry.key, favorites.has(entry.key))}
-    <div class="pokemon-card-art">${imageTag(image, s.name_zh, `pokemon-card-img${mode === 'sprite' ? ' is-pixel' : ''}`)}</div>
+    <div class="pokemon-card-art">${pokemonImageTag(image, s, 'pokemon-card-img', '2x', entry.form)}</div>
     <p class="pokemon-no">#${no}</p>
     <h3 class="pokemon-name">${escapeHtml(s.name_zh)}</h3>
     <p class="pokemon-en">${escapeHtml(en)}</p>

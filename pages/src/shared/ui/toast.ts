@@ -45,6 +45,48 @@ function stackElement(): HTMLElement {
   return stack;
 }
 
+// Where the user acted last (pointer and keyboard focus): the stack moves out of its way.
+const POINTER_MEMORY_MS = 5000;
+const POINTER_REACH = 16;
+let lastPointer: { x: number; y: number; at: number } | null = null;
+let watchingPointer = false;
+
+function watchPointer(): void {
+  if (watchingPointer) return;
+  watchingPointer = true;
+  document.addEventListener('pointerdown', (event) => { lastPointer = { x: event.clientX, y: event.clientY, at: Date.now() }; }, true);
+}
+
+interface Box { left: number; top: number; right: number; bottom: number }
+
+/** The boxes the toasts must not cover: the focused control, and the spot of the last press. */
+function usedBoxes(stack: HTMLElement): Box[] {
+  const boxes: Box[] = [];
+  const focused = document.activeElement;
+  if (focused && focused !== document.body && focused !== document.documentElement && !stack.contains(focused)) {
+    const r = focused.getBoundingClientRect();
+    if (r.width || r.height) boxes.push(r);
+  }
+  if (lastPointer && Date.now() - lastPointer.at < POINTER_MEMORY_MS) {
+    const { x, y } = lastPointer;
+    boxes.push({ left: x - POINTER_REACH, top: y - POINTER_REACH, right: x + POINTER_REACH, bottom: y + POINTER_REACH });
+  }
+  return boxes;
+}
+
+const overlaps = (a: Box, b: Box) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+/**
+ * The stack sits at the bottom centre, over the control strip; when the
+ * control just used (or the spot just pressed) lies under it, it moves to
+ * the top centre instead.
+ */
+function placeStack(stack: HTMLElement): void {
+  stack.classList.remove('is-top');
+  const used = usedBoxes(stack);
+  if (used.some((box) => overlaps(stack.getBoundingClientRect(), box))) stack.classList.add('is-top');
+}
+
 function dismiss(toast: LiveToast): void {
   if (toast.leaving) return;
   toast.leaving = true;
@@ -125,7 +167,10 @@ export function showToast(message: string, tone: ToastTone = 'success', options:
   const visible = live.filter((item) => !item.leaving);
   if (visible.length >= TOAST_VISIBLE_MAX) dismiss(visible[0]);
   live.push(toast);
-  stackElement().appendChild(element);
+  const stack = stackElement();
+  stack.appendChild(element);
+  watchPointer();
+  placeStack(stack);
 
   const duration = options.durationMs && options.durationMs > 0
     ? options.durationMs

@@ -5,7 +5,7 @@
 // each. Closing the detail of a stacked card returns to its stack panel.
 
 import {
-  ALPHA_MARK, GAME_GO, OUTBREAK_GROUP, SIZE_MARKS, cardDisplayName, gameColor, saveGameOf, splitMarks,
+  ALPHA_MARK, GAME_GO, OUTBREAK_GROUP, SIZE_MARKS, cardDisplayName, formIndexOfIconKey, gameColor, saveGameOf, splitMarks,
   type EditCard,
 } from '../../../shared/rules';
 import { escapeAttr, escapeHtml, escapeHtmlLines, titleCaseSlug } from '../../../shared/ui/escape';
@@ -20,7 +20,7 @@ import { listSaves } from '../game-saves';
 import { CARDS_WRITE_FAILED, allCards, cardById, setGroupOrder } from '../store';
 import { reorderGroup } from './compute';
 import { cardFacts, favoriteCardIds } from './context';
-import { cardFormLabel, faceImage, genderSign, imgTag, markImage, numberLabel, shinyIcon } from './face';
+import { cardFormLabel, faceImage, genderSign, imgTag, markImage, numberLabel, shinyIcon, speciesImgTag } from './face';
 import { binderState, lastBinderResult } from './view';
 import { isRegionalSubDex } from './subdex';
 
@@ -107,7 +107,7 @@ export function detailHtml(card: EditCard, stack: readonly EditCard[]): string {
   return `<article class="cc-detail" data-detail-id="${escapeAttr(card.id)}" style="--game-color:${escapeAttr(gameColor(card.work))}">
     <header class="cc-detail-head">
       <button type="button" class="cc-face-btn cc-fav${favorite ? ' is-favorite' : ''}" data-favorite-scope="custom" data-favorite-key="${escapeAttr(card.id)}" aria-pressed="${favorite}" aria-label="喜欢" title="喜欢">♥</button>
-      ${imgTag(faceImage(card, 'default'), name, 'cc-detail-image')}
+      ${speciesImgTag(faceImage(card, 'default'), card.pokemonId, name, 'cc-detail-image', '2x', formIndexOfIconKey(card.iconKey))}
       <div><span class="cc-no">${escapeHtml(numberLabel(card.pokemonId, regionalDex()))}</span><h3 class="custom-item-name">${escapeHtml(name)}</h3><p class="cc-detail-label">${escapeHtml(card.iconLabel)}</p></div>
       ${nav}
     </header>
@@ -172,7 +172,7 @@ export function stackPanelHtml(cards: readonly EditCard[]): string {
     const facts = cardFacts(card);
     const line = [card.work || '未选作品', card.shiny === 'shiny' ? '闪光' : '', card.gender, card.obtainedDate ? `获得 ${card.obtainedDate}` : ''].filter(Boolean).join(' · ');
     return `<li class="cc-stack-item${facts.incomplete ? ' is-incomplete' : ''}" draggable="true" data-stack-card="${escapeAttr(card.id)}">
-      <button type="button" class="cc-stack-open" data-stack-action="open">${imgTag(faceImage(card, 'default'), cardDisplayName(card), 'cc-stack-image')}
+      <button type="button" class="cc-stack-open" data-stack-action="open">${speciesImgTag(faceImage(card, 'default'), card.pokemonId, cardDisplayName(card), 'cc-stack-image', '1x', formIndexOfIconKey(card.iconKey))}
       <span><strong>${escapeHtml(cardDisplayName(card))}</strong><small>${escapeHtml(line)}</small>${card.note ? `<small class="cc-note">${escapeHtml(card.note)}</small>` : ''}</span></button>
       ${i === 0 ? '<span class="cc-cover-mark">当前封面</span>' : '<button type="button" class="cc-btn" data-stack-action="cover">设为封面</button>'}</li>`;
   }).join('');

@@ -10,6 +10,7 @@ import {
 } from '../../../shared/rules';
 import { safeImageAddress } from '../../../shared/data/paths';
 import { escapeAttr, escapeHtml, padSpeciesNumber } from '../../../shared/ui/escape';
+import { pokemonPlaceholderHtml, type PictureFrame } from '../../../shared/ui/pokemon-picture';
 import { ballOfKey, ballOfName, cardData, modelsOf, speciesOf } from '../card-data';
 import type { CardFacts } from './facts';
 
@@ -27,6 +28,20 @@ export function imgTag(src: unknown, alt: string, cls: string): string {
   return safe
     ? `<img class="${cls}" src="${escapeAttr(safe)}" alt="${escapeAttr(alt)}" loading="lazy" decoding="async">`
     : `<span class="${cls} img-placeholder" aria-hidden="true"></span>`;
+}
+
+/**
+ * A Pokémon's picture on a face, a detail or a list row, or the shared
+ * placeholder tile (number, Chinese name, type colours) where it has none.
+ */
+export function speciesImgTag(src: unknown, speciesId: number, alt: string, cls: string, frame: PictureFrame, formIndex = 0): string {
+  const safe = safeImageAddress(src);
+  if (safe) return imgTag(safe, alt, cls);
+  const species = speciesOf(speciesId);
+  // The rules' records do not declare types; the dataset carries them on the species and its forms.
+  const withTypes = (record: unknown) => (record as { types?: { name?: string }[] } | undefined)?.types;
+  const types = withTypes(species?.forms?.[formIndex])?.length ? withTypes(species?.forms?.[formIndex]) : withTypes(species);
+  return pokemonPlaceholderHtml({ id: speciesId, nameZh: species?.name_zh ?? alt, types }, { frame, className: cls });
 }
 
 /** The form's name for a face: the dataset's Chinese form name, else the stored form style, else the form's slug word. */
@@ -122,7 +137,7 @@ function faceBody(card: EditCard, facts: CardFacts, opts: FaceOptions, count: nu
   const note = card.note ? `<p class="cc-note" title="${escapeAttr(card.note)}">${escapeHtml(card.note)}</p>` : '';
   return `<span class="cc-game-tag" style="--tag-color:${escapeAttr(color)}">${escapeHtml(tag)}</span>
     ${count > 1 ? `<span class="cc-stack-count">×${count}</span>` : ''}
-    <div class="cc-picture">${imgTag(faceImage(card, opts.customImage), name, 'cc-image')}${markBadge(card, facts)}</div>
+    <div class="cc-picture">${speciesImgTag(faceImage(card, opts.customImage), card.pokemonId, name, 'cc-image', '2x', formIndexOfIconKey(card.iconKey))}${markBadge(card, facts)}</div>
     <div class="cc-info">
       <div class="cc-line"><span class="cc-no">${escapeHtml(numberLabel(card.pokemonId, opts.regionalDex))}</span>${form ? `<span class="cc-form" title="${escapeAttr(form)}">${escapeHtml(shortForm(form))}</span>` : ''}${ballIcons(card)}</div>
       <div class="cc-line"><span class="custom-item-name" data-card-name>${escapeHtml(name)}</span><span class="cc-gender">${genderSign(card.gender)}</span>${shiny}${alpha}</div>
@@ -175,7 +190,7 @@ export function placeholderHtml(speciesId: number, formIndex: number, shiny: boo
   const image = species ? indexImageOf(species, form, shiny ? 'shiny' : 'default') : '';
   return `<article class="custom-item-card is-placeholder" tabindex="0" data-placeholder-species="${speciesId}" data-form-index="${formIndex}" title="${escapeAttr(`还没有${name}的卡，点击添加`)}">
     <span class="cc-game-tag cc-missing-tag">未添加</span>
-    <div class="cc-picture">${imgTag(image, name, 'cc-image')}</div>
+    <div class="cc-picture">${speciesImgTag(image, speciesId, name, 'cc-image', '2x', formIndex)}</div>
     <div class="cc-info"><div class="cc-line"><span class="cc-no">${escapeHtml(numberLabel(speciesId, opts.regionalDex))}</span></div>
     <div class="cc-line"><span class="custom-item-name" data-card-name>${escapeHtml(name)}</span></div></div></article>`;
 }

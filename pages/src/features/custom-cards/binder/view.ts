@@ -17,7 +17,7 @@ import { openTrashPanel } from '../list-view';
 import { VERSION_ORDER_WRITE_FAILED, dropsAfter, platformOfVersion, readVersionOrder, reorderChips, saveVersionOrder } from '../version-chips';
 import { computeBinder, type BinderResult, type GridItem } from './compute';
 import { cardFacts, liveContext } from './context';
-import { cardFaceHtml, imgTag, placeholderHtml, stackFaceHtml, type FaceOptions } from './face';
+import { cardFaceHtml, placeholderHtml, speciesImgTag, stackFaceHtml, type FaceOptions } from './face';
 import { dropHiddenFilters, filterBarHtml, rowVisibility } from './bar';
 import {
   chooseSubDex, chooseVersion, effectiveSort, initialState, resetFilters, setIncompleteOnly, toggleAttribute,
@@ -151,7 +151,7 @@ function searchListHtml(): string {
     const form = c.formIndex !== null ? c.species.forms?.[c.formIndex] : undefined;
     const sprite = form?.images?.sprite || form?.images?.default || c.species.images?.sprite || c.species.images?.default;
     const number = String(c.species.id).padStart(3, '0');
-    return `<button type="button" class="cc-search-item" role="option" data-pick-species="${c.species.id}" data-pick-text="${escapeAttr(`#${number} ${c.species.name_zh}`)}">${imgTag(sprite, c.species.name_zh, 'cc-search-sprite')}<span class="cc-no">#${number}</span><span>${escapeHtml(c.label.replace(/^#\d+ /, ''))}</span><small>${escapeHtml(c.species.name_en)}</small></button>`;
+    return `<button type="button" class="cc-search-item" role="option" data-pick-species="${c.species.id}" data-pick-text="${escapeAttr(`#${number} ${c.species.name_zh}`)}">${speciesImgTag(sprite, c.species.id, c.species.name_zh, 'cc-search-sprite', 'half')}<span class="cc-no">#${number}</span><span>${escapeHtml(c.label.replace(/^#\d+ /, ''))}</span><small>${escapeHtml(c.species.name_en)}</small></button>`;
   }).join('');
 }
 

@@ -1,0 +1,295 @@
+// Every screen of the application that the visual checks and the screenshot
+// script look at, in one table: a view, a drawer, a settings tab, a panel, a
+// tool or a dialog. A new screen joins both by one line in TARGETS.
+//
+// A target has a `name`, an `open(app)` that brings it up from wherever the
+// previous target left the window (each open starts by closing what is
+// open), and a `scope`: the selector of the elements the checks read (every
+// visible element inside them is checked).
+import { sleep, waitFor } from './app.mjs';
+import { currentUid, js, storeSet } from './app-steps.mjs';
+
+/**
+ * Clicks the first shown element matching `selector`. Unlike app-steps'
+ * click it does not hit-test the centre: under the narrow-window zoom the
+ * engine's hit test and the element's rectangle disagree.
+ */
+export async function click(app, selector, { timeoutMs = 10000 } = {}) {
+  await waitFor(`a shown ${selector}`, () => js(app, `
+    const el = Array.from(document.querySelectorAll(arguments[0])).find((e) => e.getClientRects().length > 0 && !e.disabled);
+    if (!el) return false;
+    el.scrollIntoView({ block: 'center', inline: 'center' });
+    el.click();
+    return true;`, [selector]), { timeoutMs });
+}
+
+/** Opens a view through its mode button and waits until its section shows. */
+async function openView(app, view, contentId) {
+  await click(app, `.mode-nav [data-view="${view}"]`);
+  await waitFor(`the ${view} view`, () => js(app, `const s = document.getElementById(arguments[0]); return !!s && !s.hidden`, [contentId]));
+}
+
+const NOW = Date.now();
+export const HUNT_KEY = 'sv::fixed_sl::-1';
+
+function editCard(id, minutesAgo, over) {
+  const at = new Date(NOW - minutesAgo * 60000).toISOString();
+  const n = String(over.pokemonId ?? 25).padStart(4, '0');
+  return {
+    id, createdAt: at, updatedAt: at, pokemonId: 25, nameZh: '皮卡丘', nameEn: 'pikachu', iconKey: '0:home_default',
+    iconImage: `assets/box_sprites/regular/${n}.png`, iconLabel: '皮卡丘 · 默认', formStyle: '', work: '朱', gameId: '000123', gender: '雄',
+    shiny: 'normal', ballKey: '', regionalPokedex: 'paldea', obtainedDateMode: 'custom', obtainedDate: '2025-05-01', goMode: '', goTransferWork: '',
+    sizeMark: '', innateMark: '', alphaLevel: '', ribbons: [], note: '', eventId: '', fromCounter: '', ...over,
+  };
+}
+
+/** A small collection: a stack, a shiny, a species without a picture (新叶喵), two games, a hunt. */
+export const SEED_CARDS = [
+  editCard('p1', 10, { note: '第一只皮卡丘，在桌台镇附近的草丛里遇到的' }),
+  editCard('p2', 20, { shiny: 'shiny', gender: '雌' }),
+  editCard('bulba', 30, { pokemonId: 1, nameZh: '妙蛙种子', nameEn: 'bulbasaur', iconLabel: '妙蛙种子 · 默认', work: '剑', gameId: '000777', regionalPokedex: '' }),
+  editCard('sprig', 40, { pokemonId: 906, nameZh: '新叶喵', nameEn: 'sprigatito', iconImage: '', iconLabel: '新叶喵 · 默认' }),
+  editCard('eevee', 50, { pokemonId: 133, nameZh: '伊布', nameEn: 'eevee', iconLabel: '伊布 · 默认', fromCounter: HUNT_KEY }),
+  editCard('charm', 60, { pokemonId: 4, nameZh: '小火龙', nameEn: 'charmander', iconLabel: '小火龙 · 默认', gender: '' }),
+];
+
+const SEED_SAVES = {
+  朱: { ids: [{ id: '000123', label: '朱的存档', language: 'CHS', hours: 10, createdAt: NOW }], defaultId: '000123' },
+  剑: { ids: [{ id: '000777', label: '剑的存档', language: 'CHS', hours: 3, createdAt: NOW }], defaultId: '000777' },
+};
+
+const SEED_COUNTERS = {
+  [HUNT_KEY]: { cardName: '皮卡丘狩猎', rows: [{ id: 'count', label: '次数', count: 128, step: 1 }] },
+};
+
+/** Seeds the collection of the logged-in profile into the open page. */
+export async function seedCollection(app) {
+  const uid = await currentUid(app);
+  await storeSet(app, {
+    [`local-pokedex-custom-items:${uid}`]: JSON.stringify(SEED_CARDS),
+    [`local-pokedex-game-ids-v1:${uid}`]: JSON.stringify(SEED_SAVES),
+    [`local-pokedex-counter-cards-v1:${uid}`]: JSON.stringify(SEED_COUNTERS),
+    // The hunt's card sits in the first extra slot of 朱紫 定点SL (target -1).
+    [`local-pokedex-counter-extra-slots-v1:${uid}`]: JSON.stringify([{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]),
+  }, { live: true });
+}
+
+/** Real key presses (W3C key actions): Escape is "\uE00C". */
+export const pressKeys = (app, values) => app.driver.request('POST', app.driver.session('/actions'), {
+  actions: [{ type: 'key', id: 'kb', actions: values.flatMap((v) => [{ type: 'keyDown', value: v }, { type: 'keyUp', value: v }]) }],
+});
+const ESCAPE = '\uE00C';
+
+const shown = (app, selector) => js(app, `const el = document.querySelector(arguments[0]);
+  return !!el && !el.hidden && el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden'`, [selector]);
+const waitShown = (app, selector, what = selector) => waitFor(what, () => shown(app, selector), { timeoutMs: 15000 });
+
+const OPEN_STATE = `
+  const visible = (el) => !!el && !el.hidden && el.getClientRects().length > 0;
+  const modal = [...document.querySelectorAll('.modal, .card-menu, .quick-nav-panel, .counter-record, #confirmDialog')].some(visible);
+  const drawer = !!document.getElementById('detailDrawer')?.classList.contains('open');
+  const panel = visible(document.querySelector('#homeContent [data-tools-close]'));
+  const mini = [...document.querySelectorAll('.counter-mini')].some(visible);
+  return { modal, drawer, panel, mini, any: modal || drawer || panel || mini };`;
+
+/**
+ * Closes every dialog, drawer, panel and menu a target may have left open.
+ * Escape is pressed only while a dialog or drawer is open (with nothing open
+ * it would leave full screen), and each step waits until it took effect.
+ */
+export async function closeEverything(app) {
+  for (let i = 0; i < 5; i += 1) {
+    const open = await js(app, OPEN_STATE);
+    if (!open.any) return;
+    if (open.modal || open.drawer) {
+      await js(app, 'document.activeElement?.blur?.()');
+      await pressKeys(app, [ESCAPE]);
+      if (open.drawer) await js(app, `document.getElementById('closeDrawer')?.click()`);
+    } else if (open.panel) {
+      await js(app, `document.querySelector('#homeContent [data-tools-close]').click()`);
+    } else if (open.mini) {
+      await js(app, `document.querySelectorAll('.counter-mini [data-mini-action="close"]').forEach((b) => b.click())`);
+    }
+    const before = JSON.stringify(open);
+    await waitFor('the screen to close', async () => JSON.stringify(await js(app, OPEN_STATE)) !== before, { timeoutMs: 2000 }).catch(() => {});
+    await sleep(150);
+  }
+}
+
+async function ready(app, selector) {
+  if (selector) await waitShown(app, selector);
+  // Pictures decoded, fonts in: what a screenshot or a measure sees is final.
+  await waitFor('pictures and fonts', () => js(app, `return document.fonts.status === 'loaded'
+    && [...document.images].filter((i) => i.getClientRects().length && i.loading !== 'lazy').every((i) => i.complete)`), { timeoutMs: 8000 }).catch(() => {});
+  await sleep(300);
+}
+
+const view = (name, content, readySelector = '') => ({
+  name, kind: 'view', scope: `#${content}, aside.filters:not([hidden])`,
+  async open(app) {
+    await closeEverything(app);
+    const dex = ['balls', 'ribbons', 'marks', 'items', 'tms', 'events'].includes(name);
+    if (dex) {
+      await openView(app, 'pokedex', 'pokedexContent');
+      await click(app, `aside.filters:not([hidden]) .dex-kind-chip[data-dex-view="${name}"]`);
+      await waitShown(app, `#${content}`);
+    } else {
+      await openView(app, name, content);
+    }
+    await ready(app, readySelector);
+  },
+});
+
+const settingsTab = (tab) => ({
+  name: `settings-${tab}`, kind: 'dialog', scope: '#settingsModal',
+  async open(app) {
+    await closeEverything(app);
+    await click(app, '#settingsButton');
+    await waitShown(app, '#settingsModal');
+    await click(app, `#settingsModal [data-settings-tab="${tab}"]`);
+    await ready(app, `#settingsModal [data-settings-panel="${tab}"]`);
+  },
+});
+
+const tool = (key, scope, readySelector = scope) => ({
+  name: `tool-${key}`, kind: 'tool', scope,
+  async open(app) {
+    await closeEverything(app);
+    await openView(app, 'tools', 'homeContent');
+    await click(app, `[data-tool-card="${key}"]`);
+    await ready(app, readySelector);
+  },
+});
+
+const step = (name, kind, scope, open) => ({
+  name, kind, scope,
+  async open(app) {
+    await closeEverything(app);
+    await open(app);
+    await ready(app, scope.split(',')[0]);
+  },
+});
+
+/** Types into the Pokédex search box ('' shows every species again). */
+async function searchDex(app, text) {
+  await js(app, `const box = document.querySelector('#pokedexFilters .dex-search-input');
+    if (box.value !== arguments[0]) { box.value = arguments[0]; box.dispatchEvent(new Event('input', { bubbles: true })); }`, [text]);
+  await sleep(300);
+}
+
+async function openHunt(app) {
+  await openView(app, 'counter', 'counterContent');
+  await click(app, '#counterFilters [data-counter-version="sv"]');
+  await click(app, '[data-counter-mode="fixed_sl"]');
+}
+
+export const TARGETS = [
+  view('home', 'homeContent'),
+  view('games', 'gamesContent', '#gamesContent .home-game-card'),
+  view('custom', 'customContent', '#customCardGrid .custom-item-card[data-card-id]'),
+  view('counter', 'counterContent'),
+  view('pokedex', 'pokedexContent', '#pokedexGrid .pokemon-card'),
+  view('balls', 'ballContent', '#ballContent .ball-card'),
+  view('ribbons', 'ribbonContent', '#ribbonContent .ribbon-card'),
+  view('marks', 'markContent', '#markContent .mark-card, #markContent .dex-card'),
+  view('items', 'itemContent', '#itemContent .item-card'),
+  view('tms', 'tmContent', '#tmContent .tm-card'),
+  view('events', 'eventContent', '#eventContent .event-card'),
+  view('tools', 'homeContent', '#homeContent [data-tool-card]'),
+  step('editor', 'drawer', '#detailDrawer', async (app) => {
+    await openView(app, 'custom', 'customContent');
+    await click(app, '#customCardGrid [data-cc-action="new"]');
+    await waitShown(app, '#detailContent .custom-editor');
+  }),
+  step('card-detail', 'drawer', '#detailDrawer', async (app) => {
+    await openView(app, 'custom', 'customContent');
+    await click(app, '#customCardGrid [data-card-id="bulba"]');
+    await waitShown(app, '#detailContent .cc-detail');
+  }),
+  step('card-stack', 'drawer', '#detailDrawer', async (app) => {
+    await openView(app, 'custom', 'customContent');
+    await click(app, '#customCardGrid [data-card-id="p1"], #customCardGrid [data-card-id="p2"]');
+    await waitShown(app, '#detailContent .cc-stack-list, #detailContent .cc-detail');
+  }),
+  step('advanced-filter', 'dialog', '#customAdvancedFilterModal', async (app) => {
+    await openView(app, 'custom', 'customContent');
+    await click(app, '#customAdvancedFilterButton');
+  }),
+  step('card-bin', 'drawer', '#detailDrawer', async (app) => {
+    await openView(app, 'custom', 'customContent');
+    await click(app, '#customTrashButton');
+    await waitShown(app, '#detailContent');
+  }),
+  step('pokedex-detail', 'drawer', '#detailDrawer', async (app) => {
+    await openView(app, 'pokedex', 'pokedexContent');
+    await searchDex(app, '');
+    await click(app, '#pokedexGrid .pokemon-card[data-dex-species="25"]');
+    await waitShown(app, '#detailContent .dex-hero');
+  }),
+  step('pokedex-detail-no-picture', 'drawer', '#detailDrawer', async (app) => {
+    await openView(app, 'pokedex', 'pokedexContent');
+    await searchDex(app, '新叶喵');
+    await click(app, '#pokedexGrid .pokemon-card[data-dex-species="906"]');
+    await waitShown(app, '#detailContent .dex-hero');
+  }),
+  step('trainer-ids', 'dialog', '#trainerIdModal', async (app) => {
+    await openView(app, 'games', 'gamesContent');
+    await click(app, '#gamesContent .home-game-card[data-game-title="朱"] [data-games-ids]');
+  }),
+  step('counter-panel', 'panel', '.counter-mini:not([hidden])', async (app) => {
+    await openHunt(app);
+    await click(app, `#counterContent .counter-face[data-counter-key="${HUNT_KEY}"] [data-face-action="expand"]`);
+  }),
+  step('counter-bin', 'drawer', '#detailDrawer', async (app) => {
+    await openView(app, 'counter', 'counterContent');
+    await click(app, '#counterTrashButton');
+    await waitShown(app, '#detailContent');
+  }),
+  settingsTab('account'),
+  settingsTab('appearance'),
+  settingsTab('preferences'),
+  settingsTab('data'),
+  settingsTab('sync'),
+  settingsTab('about'),
+  tool('sv-shiny-odds', '#homeContent'),
+  tool('pla-shiny-odds', '#homeContent'),
+  tool('hunt', '#homeContent'),
+  tool('catch-calculator', '#catchCalculatorModal'),
+  tool('picnic-simulator', '#picnicSimulatorModal'),
+  step('trainer-panel', 'dialog', '#trainerProfilePanel', async (app) => { await click(app, '#trainerAvatarButton'); }),
+  step('shortcut-sheet', 'dialog', '#shortcutSheet', async (app) => {
+    await js(app, `document.body.dispatchEvent(new KeyboardEvent('keydown', { key: '?', bubbles: true, cancelable: true }))`);
+  }),
+  step('quick-nav', 'dialog', '#quickNavPanel', async (app) => { await js(app, `document.getElementById('quickNavButton').click()`); }),
+  step('card-menu', 'dialog', '.card-menu', async (app) => {
+    await openView(app, 'pokedex', 'pokedexContent');
+    await searchDex(app, '');
+    await waitShown(app, '#pokedexGrid .pokemon-card[data-dex-species="25"]');
+    await js(app, `const c = document.querySelector('#pokedexGrid .pokemon-card[data-dex-species="25"]'); const r = c.getBoundingClientRect();
+      c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20, button: 2 }))`);
+  }),
+  step('confirm', 'dialog', '#confirmDialog', async (app) => { await click(app, '#appExitButton'); }),
+  step('toast', 'dialog', '#toastStack', async (app) => {
+    // "复制名字" of the card menu answers with a toast next to the card just used.
+    await openView(app, 'pokedex', 'pokedexContent');
+    await searchDex(app, '');
+    await waitShown(app, '#pokedexGrid .pokemon-card[data-dex-species="1"]');
+    await js(app, `const c = document.querySelector('#pokedexGrid .pokemon-card[data-dex-species="1"]'); const r = c.getBoundingClientRect();
+      c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20, button: 2 }))`);
+    await waitShown(app, '.card-menu');
+    await js(app, `[...document.querySelectorAll('.card-menu [data-entry]')].find((b) => b.textContent.startsWith('复制名字')).click()`);
+  }),
+];
+
+/** The theme through the appearance tab, as a user picks it. */
+export async function chooseTheme(app, theme) {
+  await closeEverything(app);
+  await click(app, '#settingsButton');
+  await waitShown(app, '#settingsModal');
+  await click(app, '#settingsModal [data-settings-tab="appearance"]');
+  await click(app, `#themeGrid [data-theme-value="${theme}"]`);
+  await waitFor(`the ${theme} theme`, () => js(app, `return (document.documentElement.dataset.theme || 'red') === arguments[0]`, [theme]));
+  await closeEverything(app);
+}
+
+export const THEMES = ['red', 'gold', 'mint', 'ocean', 'master', 'black'];
