@@ -26,6 +26,7 @@ import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, posix, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WebDriver } from '../tests/browser/lib/webdriver.mjs';
+import { projectVersion } from '../tools/project-version.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const HOST = resolve(process.env.CARVELLE_BIN || join(ROOT, 'build/host/carvelle'));
@@ -33,6 +34,9 @@ const PAGES = resolve(process.env.CARVELLE_PAGES || join(ROOT, 'build/host/pages
 const MINIBROWSER = process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const FRAME_WATCH = resolve(process.env.FRAME_WATCH || join(ROOT, 'build/bench/frame-watch'));
 const RUNS = Number(process.env.BENCH_RUNS || 5);
+// BENCH_PARTS=fair,host (the default) picks the fair comparison and/or the host-alone figures.
+const PARTS = new Set((process.env.BENCH_PARTS || 'fair,host').split(','));
+const VERSION = projectVersion(ROOT);
 const MEMORY_SETTLE_MS = 3000;
 const IDLE_SETTLE_MS = 5000;
 const IDLE_MEASURE_MS = 10000;
@@ -210,6 +214,22 @@ class Launch {
 
   js(script, args = []) { return this.driver.execute(script, args); }
 
+  /** Commits changes ({key: text, or null to remove}) straight into the host's page store. */
+  async storeApply(changes) {
+    const answer = await this.driver.executeAsync(`const [changes, done] = arguments;
+      window.carvelleHost.invoke('page_store_apply', { changes, echo: false }).then(() => done({}), (e) => done({ error: e.message }));`,
+    [Object.entries(changes)]);
+    if (answer.error) throw new Error(`page_store_apply: ${answer.error}`);
+  }
+
+  /** The page store's committed entries, as an object. */
+  async storeLoad() {
+    const answer = await this.driver.executeAsync(`const done = arguments[arguments.length - 1];
+      window.carvelleHost.invoke('page_store_load').then((s) => done({ entries: Object.fromEntries(s.entries) }), (e) => done({ error: e.message }));`);
+    if (answer.error) throw new Error(`page_store_load: ${answer.error}`);
+    return answer.entries;
+  }
+
   /** Page clock (ms since the epoch) when the registration or login form was first seen shown. */
   async formInteractive() {
     return waitFor('the login screen', () => this.js(`
@@ -277,6 +297,7 @@ async function fairRun(kind, pageUrl) {
 
 /** Logs out (the page reloads onto the login form), then times a login click to the ready shell. */
 async function timeLogin(launch) {
+  await launch.storeApply({ 'local-pokedex-auth-v1': null });
   await launch.js(`localStorage.removeItem('local-pokedex-auth-v1'); location.reload();`);
   await sleep(300);
   await launch.formInteractive();
@@ -299,10 +320,13 @@ async function timeLogin(launch) {
         const readyAt = performance.now();
         finished = true;
         let gap = 0;
+        let gapAt = 0;
         let prev = clicked;
-        for (const t of frames) { if (t >= clicked) { gap = Math.max(gap, t - prev); prev = t; } }
-        gap = Math.max(gap, readyAt - prev);
-        done({ ms: readyAt - clicked, gap, frames: frames.filter((t) => t >= clicked).length });
+        for (const t of [...frames.filter((f) => f >= clicked), readyAt]) {
+          if (t - prev > gap) { gap = t - prev; gapAt = prev - clicked; }
+          prev = t;
+        }
+        done({ ms: readyAt - clicked, gap, gapAt, frames: frames.filter((t) => t >= clicked).length });
       } else setTimeout(check, 5);
     };
     check();`, [PROFILE]);
@@ -324,29 +348,55 @@ async function idleFigures(launch) {
   }
 }
 
-async function counterFirstOpen(launch) {
-  await launch.js(`const users = JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]');
-    const uid = String((users.find((u) => u.username === arguments[0]) || users[0]).uid);
-    const cards = {}; const slots = [];
-    for (let i = 1; i <= 1000; i += 1) {
-      cards['sv::fixed_sl::-' + i] = { rows: [{ id: 'count', label: '次数', count: i % 500, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }] };
-      slots.push({ slotSeq: i, version: 'sv', mode: 'fixed_sl', pokemonId: (i % 1025) + 1 });
-    }
-    localStorage.setItem('local-pokedex-counter-cards-v1:' + uid, JSON.stringify(cards));
-    localStorage.setItem('local-pokedex-counter-extra-slots-v1:' + uid, JSON.stringify(slots));
-    localStorage.setItem('local-pokedex-view-memory-v1:' + uid, JSON.stringify({ counterVersion: 'sv', counterMode: 'fixed_sl' }));
-    localStorage.setItem('local-pokedex-active-view-v1', 'home');
-    location.reload();`, [PROFILE.username]);
-  await sleep(300);
-  await launch.shellReady();
-  await sleep(1000);
-  return launch.driver.executeAsync(`const done = arguments[arguments.length - 1];
-    const button = document.querySelector('.mode-nav [data-view="counter"]');
-    const t0 = performance.now();
-    button.click();
-    void document.body.offsetHeight;
-    requestAnimationFrame(() => setTimeout(() => done({ ms: performance.now() - t0,
-      cards: document.querySelectorAll('#counterContent .counter-face').length }), 0));`);
+/** Seeds 1,000 counter cards, then opens 计数 for the first time after each of RUNS reloads. */
+async function counterFirstOpens(launch) {
+  const users = JSON.parse((await launch.storeLoad())['local-pokedex-users-v1'] || '[]');
+  const uid = String((users.find((u) => u.username === PROFILE.username) || users[0]).uid);
+  const cards = {};
+  const slots = [];
+  for (let i = 1; i <= 1000; i += 1) {
+    cards['sv::fixed_sl::-' + i] = { rows: [{ id: 'count', label: '次数', count: i % 500, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }] };
+    slots.push({ slotSeq: i, version: 'sv', mode: 'fixed_sl', pokemonId: (i % 1025) + 1 });
+  }
+  await launch.storeApply({
+    [`local-pokedex-counter-cards-v1:${uid}`]: JSON.stringify(cards),
+    [`local-pokedex-counter-extra-slots-v1:${uid}`]: JSON.stringify(slots),
+    [`local-pokedex-view-memory-v1:${uid}`]: JSON.stringify({ counterVersion: 'sv', counterMode: 'fixed_sl' }),
+  });
+  const runs = [];
+  for (let i = 0; i < RUNS; i += 1) {
+    await launch.storeApply({ 'local-pokedex-active-view-v1': 'home' });
+    await launch.js('location.reload()');
+    await sleep(300);
+    await launch.shellReady();
+    await sleep(1000);
+    runs.push(await launch.driver.executeAsync(`const done = arguments[arguments.length - 1];
+      const button = document.querySelector('.mode-nav [data-view="counter"]');
+      const t0 = performance.now();
+      button.click();
+      void document.body.offsetHeight;
+      requestAnimationFrame(() => setTimeout(() => done({ ms: performance.now() - t0,
+        cards: document.querySelectorAll('#counterContent .counter-face').length }), 0));`));
+  }
+  return runs;
+}
+
+/** A redraw of the open board (what a count change, a pin or a rename asks for), median of RUNS. */
+async function counterRedraw(launch) {
+  return launch.driver.executeAsync(`const [runs, done] = arguments;
+    const times = [];
+    const step = () => {
+      if (times.length >= runs) {
+        times.sort((a, b) => a - b);
+        done({ ms: times[Math.floor(times.length / 2)], faces: document.querySelectorAll('#counterContent .counter-face').length });
+        return;
+      }
+      const t0 = performance.now();
+      window.carvelleShell.switchView('counter');
+      void document.body.offsetHeight;
+      requestAnimationFrame(() => setTimeout(() => { times.push(performance.now() - t0); setTimeout(step, 100); }, 0));
+    };
+    step();`, [RUNS]);
 }
 
 function startupScriptSize() {
@@ -373,6 +423,17 @@ async function main() {
     if (!existsSync(path)) throw new Error(`${what} missing: ${path}`);
   const { server, url } = await servePages();
   try {
+    if (PARTS.has('fair')) await fairComparison(url);
+    if (PARTS.has('host')) await hostAlone(url);
+    const script = startupScriptSize();
+    line(`start-up script (${script.files} files)`, `${fmt(script.kb, 1)} KB`, '(target ≤ 300 KB)');
+  } finally {
+    server.close();
+    rmSync(SHADER_CACHE, { recursive: true, force: true });
+  }
+}
+
+async function fairComparison(url) {
     const results = { carvelle: [], minibrowser: [] };
     // Warm the disk and shader caches for both alike.
     await fairRun('carvelle', url);
@@ -394,30 +455,31 @@ async function main() {
     line('RSS after login, carvelle − MiniBrowser', `${fmt(m('carvelle', 'rss') - m('minibrowser', 'rss'), 1)} MB`, '(no target)');
     line('PSS after login, carvelle', `${fmt(m('carvelle', 'pss'), 1)} MB`, `(MiniBrowser ${fmt(m('minibrowser', 'pss'), 1)} MB)`);
 
+}
+
+async function hostAlone(url) {
     const launch = new Launch('carvelle', url);
     try {
       await launch.start();
       await launch.formInteractive();
       await launch.register();
+      await launch.storeApply({ 'local-pokedex-whats-new-seen-v1': VERSION });
       const logins = [];
       for (let i = 0; i < RUNS; i += 1) logins.push(await timeLogin(launch));
       line('login click → ready shell (median)', `${fmt(median(logins.map((r) => r.ms)))} ms`, '(target ≤ 1200 ms, splash included)');
-      line('longest frame gap in it (worst run)', `${fmt(Math.max(...logins.map((r) => r.gap)))} ms`, '(target ≤ 100 ms)');
-      line('  every run: ms / gap', logins.map((r) => `${fmt(r.ms)}/${fmt(r.gap)}`).join(' '), '');
+      line('longest frame gap in it (median / worst run)', `${fmt(median(logins.map((r) => r.gap)))} / ${fmt(Math.max(...logins.map((r) => r.gap)))} ms`, '(target ≤ 100 ms)');
+      line('  every run: ms / gap @ ms after the click', logins.map((r) => `${fmt(r.ms)}/${fmt(r.gap)}@${fmt(r.gapAt)}`).join(' '), '');
       const idle = await idleFigures(launch);
       line('idle CPU of the tree, focused', `${fmt(idle.focused, 2)} %`, '(target ≤ 2 % of one core)');
       line(`idle CPU of the tree, unfocused${idle.background ? '' : ' (focus not taken!)'}`, `${fmt(idle.unfocused, 2)} %`, '(target ≤ 2 % of one core)');
-      const counter = await counterFirstOpen(launch);
-      line(`计数 first open, 1,000 cards (${counter.cards} faces)`, `${fmt(counter.ms)} ms`, '(target < 200 ms)');
+      const opens = await counterFirstOpens(launch);
+      line(`计数 first open, 1,000 cards (${opens[0].cards} faces, median)`, `${fmt(median(opens.map((r) => r.ms)))} ms`, '(target < 200 ms)');
+      line('  every run', opens.map((r) => `${fmt(r.ms)}`).join(' '), '');
+      const redraw = await counterRedraw(launch);
+      line(`计数 redraw, same board (${redraw.faces} faces, median)`, `${fmt(redraw.ms)} ms`, '(incremental: no target)');
     } finally {
       await launch.stop();
     }
-    const script = startupScriptSize();
-    line(`start-up script (${script.files} files)`, `${fmt(script.kb, 1)} KB`, '(target ≤ 300 KB)');
-  } finally {
-    server.close();
-    rmSync(SHADER_CACHE, { recursive: true, force: true });
-  }
 }
 
 main().then(() => process.exit(0), (error) => { console.error(error); process.exit(1); });
