@@ -9,7 +9,7 @@ import { MemoryStorage } from '../../shared/storage/memory-storage';
 import { counterState, loadCounterStore } from '../counter';
 import { BOARD_PAGE_SIZE, patchCounterFaceCounts, renderCounterBoard, resetBoardForTests } from './board-view';
 import { resetCounterPanelsForTests } from './panels';
-import './index';
+import './board';
 
 const UID = '123456';
 const CARDS = 150;

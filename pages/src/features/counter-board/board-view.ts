@@ -3,7 +3,7 @@
 // lives in the DOM-free modules it calls.
 
 import { filterBarFor, contentSectionFor, activeView } from '../../app/views';
-import { readViewMemory, rememberView } from '../../shared/state/ui-prefs';
+import { rememberView } from '../../shared/state/ui-prefs';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { VERSION_PLATFORMS, cardVersion } from '../../shared/rules/versions';
 import { showToast } from '../../shared/ui/toast';
@@ -577,14 +577,7 @@ function bindBoard(section: HTMLElement, bar: HTMLElement | null): void {
   bar?.addEventListener('change', onFilterChange);
 }
 
-/** The view memory's game and mode, applied once when still valid. */
-export function applyRememberedBoard(): void {
-  const memory = readViewMemory();
-  if (memory.counterVersion && counterPanel(memory.counterVersion)) counterState.counterVersion = memory.counterVersion;
-  if (memory.counterMode && (memory.counterMode === COUNTER_MODE_ALL || counterPanelModeList(counterState.counterVersion).some((m) => m.key === memory.counterMode))) {
-    counterState.counterMode = memory.counterMode;
-  }
-}
+export { applyRememberedBoard } from './remembered';
 
 export function boardShown(): boolean {
   return activeView() === 'counter';

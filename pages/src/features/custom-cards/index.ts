@@ -16,7 +16,6 @@ export * from './game-saves';
 export * from './favorites';
 export { openCardEditor, isEditorOpen, type OpenEditorOptions } from './editor-lazy';
 export { openTrainerIdModal, closeTrainerIdModal } from './editor-lazy';
-export { createCardsFromCounterHunt, type CounterHuntResult } from './counter-hunt';
 export { deleteCardWithConfirm, restoreCardWithToast, purgeTrashWithConfirm, fillTrainerIdsWithToast, CARDS_CHANGED_EVENT } from './actions';
 export { openTrashPanel } from './list-view';
 export { normalizeCard, cardBallName } from './normalize';

@@ -1,7 +1,7 @@
 // Entry of the hunt statistics: mounts the "hunt" tool's body in the tool
 // host and offers the live hunt list and counts (achievements count hunts).
 
-import { registerHuntStatistics } from '../tools/view';
+import { registerHuntStatistics } from '../tools/host';
 import { huntCount as countHunts, huntList as listHunts, huntSummary as summarize, type Hunt } from './stats';
 import { liveHuntInputs, mountHuntStatistics } from './view';
 
