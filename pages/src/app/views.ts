@@ -159,7 +159,10 @@ export function measureContentCentre(): void {
   const section = contentSectionFor(active);
   if (!section || section.hidden) return;
   const rect = section.getBoundingClientRect();
-  document.documentElement.style.setProperty('--wm-left', `${Math.round(rect.left + rect.width / 2)}px`);
+  const value = `${Math.round(rect.left + rect.width / 2)}px`;
+  // A change of a property on the root restyles the whole document: only when it moved.
+  const style = document.documentElement.style;
+  if (style.getPropertyValue('--wm-left') !== value) style.setProperty('--wm-left', value);
 }
 
 function markActiveControls(name: ViewName): void {

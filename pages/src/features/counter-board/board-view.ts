@@ -161,15 +161,27 @@ function boardBody(section: HTMLElement): HTMLElement {
   return section.querySelector<HTMLElement>('[data-view-body]') ?? section;
 }
 
-// The grid is drawn a page of faces at a time: the first page at once, the next
-// when the end of the drawn part comes within reach of the screen. A full board
-// of a thousand cards so opens as fast as a short one. A face not drawn yet has
-// nothing to update; it is drawn from the current data when its page comes.
+// The grid is drawn a page of faces at a time: a first page that fills the
+// screen at once, the next page when the end of the drawn part comes within
+// reach of the screen (after the first frame). A full board of a thousand cards
+// so opens as fast as a short one. A face not drawn yet has nothing to update;
+// it is drawn from the current data when its page comes. A redraw of the same
+// board keeps the pages already drawn and changes only the faces whose markup
+// changed: the others stay the same elements, in place.
+export const BOARD_FIRST_PAGE = 24;
 export const BOARD_PAGE_SIZE = 60;
 const PAGE_AHEAD_PX = 800;
 let drawnGroups = 0;
 let drawnBoard = '';
 let pageObserver: IntersectionObserver | null = null;
+
+interface DrawnFace {
+  html: string;
+  el: Element;
+}
+
+/** The drawn faces by group key: the markup each was made from and its element. */
+const drawnFaces = new Map<string, DrawnFace>();
 
 /** What the grid shows: a redraw of the same board keeps the pages already drawn. */
 function boardIdentity(): string {
@@ -177,14 +189,53 @@ function boardIdentity(): string {
   return [s.counterVersion, s.counterMode, s.counterCompletionFilter, s.counterQuery, s.counterRegionFilter, s.counterOutbreakActivity, s.counterBlankOnly].join('\u0001');
 }
 
-function drawMoreFaces(grid: HTMLElement, upTo: number): void {
+function elementsOf(markup: readonly string[]): Element[] {
+  const template = document.createElement('template');
+  template.innerHTML = markup.join('');
+  const made = Array.from(template.content.children);
+  if (made.length === markup.length) return made;
+  // A face whose markup is not one element: made one at a time.
+  return markup.map((html) => {
+    const one = document.createElement('template');
+    one.innerHTML = html;
+    return one.content.firstElementChild ?? document.createElement('article');
+  });
+}
+
+/**
+ * Puts the faces of groups [from, upTo) at those places of the grid: a face
+ * whose markup is unchanged keeps its element, the others are made anew (in
+ * one parse). From the start, whatever follows is no longer on the board.
+ */
+function drawFaces(grid: HTMLElement, upTo: number, from: number): void {
   grid.querySelector(':scope > .counter-grid-more')?.remove();
-  const next = lastGroups.slice(drawnGroups, Math.max(upTo, drawnGroups));
-  if (next.length) grid.insertAdjacentHTML('beforeend', next.map(groupHtml).join(''));
-  drawnGroups += next.length;
+  const wanted = lastGroups.slice(from, Math.max(upTo, from));
+  const markup = wanted.map(groupHtml);
+  const changed = wanted.map((_, i) => i).filter((i) => drawnFaces.get(wanted[i].key)?.html !== markup[i]);
+  const made = changed.length ? elementsOf(changed.map((i) => markup[i])) : [];
+  changed.forEach((i, n) => drawnFaces.set(wanted[i].key, { html: markup[i], el: made[n] }));
+  let cursor: Element | null = grid.children[from] ?? null;
+  for (const group of wanted) {
+    const el = drawnFaces.get(group.key)!.el;
+    if (cursor === el) {
+      cursor = el.nextElementSibling;
+      continue;
+    }
+    grid.insertBefore(el, cursor);
+  }
+  while (cursor) {
+    const next: Element | null = cursor.nextElementSibling;
+    cursor.remove();
+    cursor = next;
+  }
+  if (from === 0) {
+    const kept = new Set(wanted.map((group) => group.key));
+    for (const key of [...drawnFaces.keys()]) if (!kept.has(key)) drawnFaces.delete(key);
+  }
+  drawnGroups = from + wanted.length;
   if (drawnGroups >= lastGroups.length) return;
   if (typeof IntersectionObserver !== 'function') {
-    drawMoreFaces(grid, lastGroups.length);
+    drawFaces(grid, lastGroups.length, drawnGroups);
     return;
   }
   const more = document.createElement('div');
@@ -197,32 +248,49 @@ function drawMoreFaces(grid: HTMLElement, upTo: number): void {
     const parent = target?.parentElement;
     if (!target || !parent) return;
     pageObserver?.unobserve(target);
-    drawMoreFaces(parent, drawnGroups + BOARD_PAGE_SIZE);
+    drawFaces(parent, drawnGroups + BOARD_PAGE_SIZE, drawnGroups);
   }, { rootMargin: `${PAGE_AHEAD_PX}px 0px` });
   pageObserver.observe(more);
 }
 
-/** Redraws the whole board: filters and grid. */
+/** The markup this view last wrote into the filter bar and the statistics strip. */
+const writtenMarkup = new WeakMap<Element, string>();
+
+/** Markup into an element only when it differs from what was last written there. */
+function setMarkup(el: HTMLElement, html: string): void {
+  if (writtenMarkup.get(el) === html) return;
+  el.innerHTML = html;
+  writtenMarkup.set(el, html);
+}
+
+/** Redraws the whole board: filters and grid, changing only what changed. */
 export function renderCounterBoard(): void {
   const section = contentSectionFor('counter');
   const bar = filterBarFor('counter');
   if (!section) return;
   settleFilters();
   normalizePinsBeforeDrawing();
-  if (bar) bar.innerHTML = filtersHtml();
+  if (bar) setMarkup(bar, filtersHtml());
   renderCounterListHead(section);
   lastDescriptors = counterCardDescriptors(counterState.counterExtraSlots, counterState.counterCards, counterState, boardSpecies);
   lastGroups = groupedCounterCardDescriptors(lastDescriptors);
   const body = boardBody(section);
   const identity = boardIdentity();
-  const keep = identity === drawnBoard ? Math.max(drawnGroups, BOARD_PAGE_SIZE) : BOARD_PAGE_SIZE;
+  const keep = identity === drawnBoard ? Math.max(drawnGroups, BOARD_FIRST_PAGE) : BOARD_FIRST_PAGE;
   drawnBoard = identity;
-  drawnGroups = 0;
   pageObserver?.disconnect();
   if (lastGroups.length) {
-    body.innerHTML = '<div class="counter-grid"></div>';
-    drawMoreFaces(body.firstElementChild as HTMLElement, keep);
+    let grid = body.querySelector<HTMLElement>(':scope > .counter-grid');
+    if (!grid || body.childElementCount !== 1) {
+      grid = document.createElement('div');
+      grid.className = 'counter-grid';
+      body.replaceChildren(grid);
+      drawnFaces.clear();
+    }
+    drawFaces(grid, keep, 0);
   } else {
+    drawnGroups = 0;
+    drawnFaces.clear();
     body.innerHTML = `<p class="view-empty">${escapeHtml(emptyBoardText(counterState, !!counterPanel(counterState.counterVersion)))}</p>`;
   }
   if (openGroupKey) renderGroupDrawer();
@@ -234,7 +302,7 @@ export function renderCounterListHead(section: HTMLElement): void {
   const head = section.querySelector<HTMLElement>('[data-list-head]');
   if (!head) return;
   const n = counterState.counterTrash.length;
-  head.innerHTML = `<button type="button" id="counterTrashButton" class="counter-trash-btn" title="${escapeAttr(counterTrashButtonTitle(n))}">回收站${n ? `<span class="counter-trash-badge">${n}</span>` : ''}</button>`;
+  setMarkup(head, `<button type="button" id="counterTrashButton" class="counter-trash-btn" title="${escapeAttr(counterTrashButtonTitle(n))}">回收站${n ? `<span class="counter-trash-badge">${n}</span>` : ''}</button>`);
 }
 
 /** Redraws one card's face in place (the group's cover when it is in a stack). */
@@ -249,10 +317,11 @@ export function renderCounterFace(version: string, mode: string, target: number)
     if (openGroupKey) renderGroupDrawer();
     return;
   }
-  const holder = document.createElement('div');
-  holder.innerHTML = groupHtml(group);
-  const fresh = holder.firstElementChild;
-  if (fresh) el.replaceWith(fresh);
+  const html = groupHtml(group);
+  if (drawnFaces.get(group.key)?.html === html && drawnFaces.get(group.key)?.el === el) return;
+  const [fresh] = elementsOf([html]);
+  el.replaceWith(fresh);
+  drawnFaces.set(group.key, { html, el: fresh });
 }
 
 /**
@@ -591,6 +660,7 @@ export function resetBoardForTests(): void {
   openGroupKey = '';
   drawnGroups = 0;
   drawnBoard = '';
+  drawnFaces.clear();
   pageObserver?.disconnect();
   pageObserver = null;
 }
