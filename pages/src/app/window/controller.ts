@@ -333,12 +333,12 @@ export class WindowController {
   }
 
   /** The layout resolution, inside a running transition. */
-  private async applyLayoutNow(options: { fullscreen?: boolean } = {}): Promise<void> {
+  private async applyLayoutNow(options: { fullscreen?: boolean; leavingLogin?: boolean } = {}): Promise<void> {
     const d = this.display;
     if (!d || !this.host.available) return;
     const target = d.chosen.target;
     let z = zoomForTarget(d.monitor, target);
-    if (this.inLoginWindow || this.inBallMode) {
+    if ((this.inLoginWindow && !options.leavingLogin) || this.inBallMode) {
       this.pendingZoom = z;
       return;
     }
@@ -482,18 +482,27 @@ export class WindowController {
     }
     await this.waitStartCondition();
     let begun = false;
+    // The console stays hidden (data-login-window) until the window has its full
+    // size and zoom: the shell is laid out and painted once, at full size, and
+    // the transition shows the window only after that frame.
     const body = async (): Promise<void> => {
-      this.root.removeAttribute('data-login-window');
-      await step?.();
-      step = undefined;
-      await this.call('window_set_decorations', { value: false });
-      await this.call('window_set_resizable', { value: false });
-      await this.setBackdrop(false);
-      await this.call('window_set_fullscreen', { fullscreen: true });
-      if (!(await this.isVisible())) await this.reveal(true);
-      if (this.pendingZoom !== null) this.pendingZoom = null;
-      await this.applyLayoutNow({ fullscreen: true });
-      this.updatePageZoom();
+      try {
+        await step?.();
+        step = undefined;
+        await Promise.all([
+          this.call('window_set_decorations', { value: false }),
+          this.call('window_set_resizable', { value: false }),
+          this.setBackdrop(false),
+          this.call('window_set_fullscreen', { fullscreen: true }),
+        ]);
+        if (!(await this.isVisible())) await this.reveal(true);
+        this.pendingZoom = null;
+        await this.applyLayoutNow({ fullscreen: true, leavingLogin: true });
+        await waitForViewport(this.viewportPorts());
+      } finally {
+        this.root.removeAttribute('data-login-window');
+        this.updatePageZoom();
+      }
       await this.refreshAppearance(true);
     };
     try {

@@ -82,6 +82,7 @@ describe('the board grid in pages', () => {
     setup();
     const before = [...document.querySelectorAll('#counterContent .counter-face')];
     const bar = document.getElementById('counterFilters')!.firstElementChild;
+    const marker = document.querySelector('.counter-grid-more');
     (counterState.counterCards['sv::fixed_sl::-2'].rows[0] as { count: number }).count = 777;
     renderCounterBoard();
     const after = [...document.querySelectorAll('#counterContent .counter-face')];
@@ -89,6 +90,7 @@ describe('the board grid in pages', () => {
     expect(after.filter((el, i) => el !== before[i]).map((el) => (el as HTMLElement).dataset.counterKey)).toEqual(['sv::fixed_sl::-2']);
     expect(after[1].querySelector('[data-count-for="count"]')?.textContent).toBe('777');
     expect(document.getElementById('counterFilters')!.firstElementChild).toBe(bar);
+    expect(document.querySelector('#counterContent .counter-grid')!.lastElementChild).toBe(marker);
   });
 
   it('a face redrawn alone is the one the next board redraw keeps', () => {

@@ -208,7 +208,8 @@ function elementsOf(markup: readonly string[]): Element[] {
  * one parse). From the start, whatever follows is no longer on the board.
  */
 function drawFaces(grid: HTMLElement, upTo: number, from: number): void {
-  grid.querySelector(':scope > .counter-grid-more')?.remove();
+  // The end marker stays in place when the drawn part keeps its length: moving it relays out the grid.
+  let marker = grid.querySelector(':scope > .counter-grid-more');
   const wanted = lastGroups.slice(from, Math.max(upTo, from));
   const markup = wanted.map(groupHtml);
   const changed = wanted.map((_, i) => i).filter((i) => drawnFaces.get(wanted[i].key)?.html !== markup[i]);
@@ -225,7 +226,7 @@ function drawFaces(grid: HTMLElement, upTo: number, from: number): void {
   }
   while (cursor) {
     const next: Element | null = cursor.nextElementSibling;
-    cursor.remove();
+    if (cursor !== marker) cursor.remove();
     cursor = next;
   }
   if (from === 0) {
@@ -233,15 +234,20 @@ function drawFaces(grid: HTMLElement, upTo: number, from: number): void {
     for (const key of [...drawnFaces.keys()]) if (!kept.has(key)) drawnFaces.delete(key);
   }
   drawnGroups = from + wanted.length;
-  if (drawnGroups >= lastGroups.length) return;
+  if (drawnGroups >= lastGroups.length) {
+    marker?.remove();
+    return;
+  }
   if (typeof IntersectionObserver !== 'function') {
     drawFaces(grid, lastGroups.length, drawnGroups);
     return;
   }
-  const more = document.createElement('div');
-  more.className = 'counter-grid-more';
-  more.setAttribute('aria-hidden', 'true');
-  grid.append(more);
+  if (!marker) {
+    marker = document.createElement('div');
+    marker.className = 'counter-grid-more';
+    marker.setAttribute('aria-hidden', 'true');
+  }
+  if (grid.lastElementChild !== marker) grid.append(marker);
   pageObserver ??= new IntersectionObserver((entries) => {
     const seen = entries.find((entry) => entry.isIntersecting);
     const target = seen?.target as HTMLElement | undefined;
@@ -250,7 +256,7 @@ function drawFaces(grid: HTMLElement, upTo: number, from: number): void {
     pageObserver?.unobserve(target);
     drawFaces(parent, drawnGroups + BOARD_PAGE_SIZE, drawnGroups);
   }, { rootMargin: `${PAGE_AHEAD_PX}px 0px` });
-  pageObserver.observe(more);
+  pageObserver.observe(marker);
 }
 
 /** The markup this view last wrote into the filter bar and the statistics strip. */
