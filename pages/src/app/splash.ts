@@ -8,6 +8,9 @@ const FONT_WAIT_MS = 2500;
 const IMAGE_PHASE_MS = 8000;
 const IMAGE_ROUNDS_MAX = 4;
 const LEAVE_MS = 400;
+const NOISE_STEP_MS = 70;
+/** A frame later than two at 60 Hz: the page or the machine is busy. */
+const NOISE_LATE_FRAME_MS = 34;
 
 interface SplashState {
   element: HTMLElement | null;
@@ -104,6 +107,18 @@ export function drawNoiseFrame(ctx: CanvasRenderingContext2D, width: number, hei
   }
 }
 
+/**
+ * Whether the noise takes its next step in the frame at `time` (the last step
+ * at `lastStep`, the previous frame at `previousFrame`). Every step redraws the
+ * whole window, so the noise waits while the page is busy (the previous frame
+ * came late) and while the window is paused in the background: it never
+ * competes with real work.
+ */
+export function noiseStepDue(time: number, lastStep: number, previousFrame: number, paused: boolean): boolean {
+  const late = previousFrame > 0 && time - previousFrame > NOISE_LATE_FRAME_MS;
+  return time - lastStep >= NOISE_STEP_MS && !late && !paused;
+}
+
 function startNoise(canvas: HTMLCanvasElement, once: boolean): () => void {
   const ctx = canvas.getContext('2d');
   if (!ctx) return () => {};
@@ -118,11 +133,15 @@ function startNoise(canvas: HTMLCanvasElement, once: boolean): () => void {
   }
   let stopped = false;
   let last = 0;
+  let previous = 0;
   let burstUntil = 0;
   let nextBurst = performance.now() + 1800 + Math.random() * 2200;
+  const root = document.documentElement;
   const frame = (time: number) => {
     if (stopped) return;
-    if (time - last >= 70) {
+    const due = noiseStepDue(time, last, previous, root.getAttribute('data-motion-state') === 'paused');
+    previous = time;
+    if (due) {
       last = time;
       if (!state.ready && time >= nextBurst) {
         burstUntil = time + 150 + Math.random() * 150;

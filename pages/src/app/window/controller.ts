@@ -486,6 +486,7 @@ export class WindowController {
     // size and zoom: the shell is laid out and painted once, at full size, and
     // the transition shows the window only after that frame.
     const body = async (): Promise<void> => {
+      let full = false;
       try {
         await step?.();
         step = undefined;
@@ -498,12 +499,16 @@ export class WindowController {
         if (!(await this.isVisible())) await this.reveal(true);
         this.pendingZoom = null;
         await this.applyLayoutNow({ fullscreen: true, leavingLogin: true });
-        await waitForViewport(this.viewportPorts());
+        full = await waitForViewport(this.viewportPorts());
       } finally {
         this.root.removeAttribute('data-login-window');
         this.updatePageZoom();
       }
-      await this.refreshAppearance(true);
+      // Full screen reached with the opaque backdrop set above: the marker follows without asking the window again.
+      if (full) {
+        this.windowed = '0';
+        this.root.setAttribute('data-windowed', '0');
+      } else await this.refreshAppearance(true);
     };
     try {
       await this.queue.run(async () => {
