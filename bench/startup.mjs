@@ -34,7 +34,8 @@ const PAGES = resolve(process.env.CARVELLE_PAGES || join(ROOT, 'build/host/pages
 const MINIBROWSER = process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const FRAME_WATCH = resolve(process.env.FRAME_WATCH || join(ROOT, 'build/bench/frame-watch'));
 const RUNS = Number(process.env.BENCH_RUNS || 5);
-// BENCH_PARTS=fair,host (the default) picks the fair comparison and/or the host-alone figures.
+// BENCH_PARTS=fair,host (the default) picks the fair comparison and/or the host-alone figures;
+// "solo" times the host's start-up and memory alone (to compare two builds of the host).
 const PARTS = new Set((process.env.BENCH_PARTS || 'fair,host').split(','));
 const VERSION = projectVersion(ROOT);
 const MEMORY_SETTLE_MS = 3000;
@@ -42,6 +43,7 @@ const IDLE_SETTLE_MS = 5000;
 const IDLE_MEASURE_MS = 10000;
 // The board's code loads 3 s after start-up; a user opening 计数 later finds it in.
 const COUNTER_SETTLE_MS = 4000;
+const AFTER_READY_MS = 600;
 const PROFILE = { username: 'bench1234', nickname: '测', password: 'bench5678' };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -297,18 +299,52 @@ async function fairRun(kind, pageUrl) {
 
 // ---- the host alone ---------------------------------------------------------------
 
-/** Logs out (the page reloads onto the login form), then times a login click to the ready shell. */
+/** When the window's opacity changed (X property; 0 is cloaked), seen by frame-watch while `during` runs. */
+async function watchCloak(pid, during) {
+  const watcher = spawn(FRAME_WATCH, ['cloak', String(pid), '60000'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let text = '';
+  watcher.stdout.on('data', (chunk) => { text += chunk; });
+  await sleep(100);
+  try {
+    return { result: await during(), changes: () => text.split('\n').filter((l) => l.startsWith('opacity ')).map((l) => {
+      const [, at, value] = l.split(' ');
+      return { at: Number(at), shown: value !== '0' };
+    }) };
+  } finally {
+    await sleep(50);
+    watcher.kill('SIGTERM');
+  }
+}
+
+/** The longest time between frames (epoch ms) inside [from, to]. */
+function longestGap(frames, from, to) {
+  let gap = 0;
+  let gapAt = from;
+  let prev = from;
+  for (const t of [...frames.filter((f) => f > from && f < to), to]) {
+    if (t - prev > gap) { gap = t - prev; gapAt = prev; }
+    prev = t;
+  }
+  return { gap, gapAt };
+}
+
+/**
+ * Logs out (the page reloads onto the login form), then times a login click to
+ * the ready shell: the longest frame gap in all of it, in the part where the
+ * window is shown (after the transition uncloaks it), and in the 600 ms after
+ * ready, when what the splash covered is painted.
+ */
 async function timeLogin(launch) {
   await launch.storeApply({ 'local-pokedex-auth-v1': null });
   await launch.js(`localStorage.removeItem('local-pokedex-auth-v1'); location.reload();`);
   await sleep(300);
   await launch.formInteractive();
   await sleep(500);
-  const result = await launch.driver.executeAsync(`const [profile, done] = arguments;
+  const { result: r, changes } = await watchCloak(launch.pid, () => launch.driver.executeAsync(`const [profile, done] = arguments;
     const frames = [];
-    let cloakedSince = null;
-    const tick = (t) => { frames.push(t); if (!finished) requestAnimationFrame(tick); };
-    let finished = false;
+    const epoch = (t) => performance.timeOrigin + t;
+    let stopAt = Infinity;
+    const tick = (t) => { frames.push(epoch(t)); if (performance.now() < stopAt) requestAnimationFrame(tick); };
     requestAnimationFrame(tick);
     const user = document.getElementById('loginUsername'); user.value = profile.username;
     user.dispatchEvent(new Event('input', { bubbles: true }));
@@ -320,19 +356,20 @@ async function timeLogin(launch) {
     const check = () => {
       if (!root.hasAttribute('data-locked') && root.dataset.shellReady === 'true' && !root.hasAttribute('data-splash')) {
         const readyAt = performance.now();
-        finished = true;
-        let gap = 0;
-        let gapAt = 0;
-        let prev = clicked;
-        for (const t of [...frames.filter((f) => f >= clicked), readyAt]) {
-          if (t - prev > gap) { gap = t - prev; gapAt = prev - clicked; }
-          prev = t;
-        }
-        done({ ms: readyAt - clicked, gap, gapAt, frames: frames.filter((t) => t >= clicked).length });
+        stopAt = readyAt + ${AFTER_READY_MS};
+        setTimeout(() => done({ clicked: epoch(clicked), ready: epoch(readyAt), frames }), ${AFTER_READY_MS + 50});
       } else setTimeout(check, 5);
     };
-    check();`, [PROFILE]);
-  return result;
+    check();`, [PROFILE]));
+  const all = longestGap(r.frames, r.clicked, r.ready);
+  // Shown: from the last uncloak after the click (or the click when the window was never cloaked).
+  const seen = changes().filter((c) => c.at >= r.clicked - 20);
+  const cloakedAfterClick = seen.some((c) => !c.shown);
+  const lastShow = [...seen].reverse().find((c) => c.shown);
+  const shownAt = cloakedAfterClick ? (lastShow?.at ?? r.ready) : r.clicked;
+  const shown = longestGap(r.frames, Math.min(shownAt, r.ready), r.ready);
+  const after = longestGap(r.frames, r.ready, r.ready + AFTER_READY_MS);
+  return { ms: r.ready - r.clicked, gap: all.gap, gapAt: all.gapAt - r.clicked, shownMs: shownAt - r.clicked, shownGap: shown.gap, afterGap: after.gap };
 }
 
 async function idleFigures(launch) {
@@ -434,6 +471,7 @@ async function main() {
   const { server, url } = await servePages();
   try {
     if (PARTS.has('fair')) await fairComparison(url);
+    if (PARTS.has('solo')) await hostStartup(url);
     if (PARTS.has('host')) await hostAlone(url);
     const script = startupScriptSize();
     line(`start-up script (${script.files} files)`, `${fmt(script.kb, 1)} KB`, '(target ≤ 300 KB)');
@@ -467,6 +505,16 @@ async function fairComparison(url) {
 
 }
 
+async function hostStartup(url) {
+  await fairRun('carvelle', url);
+  const runs = [];
+  for (let i = 0; i < RUNS; i += 1) runs.push(await fairRun('carvelle', url));
+  const m = (field) => median(runs.map((r) => r[field]));
+  console.log(`host start-up alone (${HOST}): ${RUNS} runs, medians (ms from spawn; MB 3 s after the shell is ready)`);
+  for (const field of ['painted', 'interactive', 'ready']) line(`  ${field}`, `${fmt(m(field))} ms`, runs.map((r) => fmt(r[field])).join(' '));
+  for (const field of ['pss', 'rss']) line(`  ${field.toUpperCase()}`, `${fmt(m(field), 1)} MB`, runs.map((r) => fmt(r[field], 1)).join(' '));
+}
+
 async function hostAlone(url) {
     const launch = new Launch('carvelle', url);
     try {
@@ -476,8 +524,12 @@ async function hostAlone(url) {
       await launch.storeApply({ 'local-pokedex-whats-new-seen-v1': VERSION });
       const logins = [];
       for (let i = 0; i < RUNS; i += 1) logins.push(await timeLogin(launch));
-      line('login click → ready shell (median)', `${fmt(median(logins.map((r) => r.ms)))} ms`, '(target ≤ 1200 ms, splash included)');
-      line('longest frame gap in it (median / worst run)', `${fmt(median(logins.map((r) => r.gap)))} / ${fmt(Math.max(...logins.map((r) => r.gap)))} ms`, '(target ≤ 100 ms)');
+      const med = (f) => fmt(median(logins.map(f)));
+      const worst = (f) => fmt(Math.max(...logins.map(f)));
+      line('login click → ready shell (median)', `${med((r) => r.ms)} ms`, '(target ≤ 1200 ms, splash included)');
+      line('longest frame gap, click → ready (median / worst)', `${med((r) => r.gap)} / ${worst((r) => r.gap)} ms`, '(target ≤ 100 ms)');
+      line('  of it while the window is shown', `${med((r) => r.shownGap)} / ${worst((r) => r.shownGap)} ms`, `(shown ${med((r) => r.shownMs)} ms after the click)`);
+      line(`  in the ${AFTER_READY_MS} ms after ready (splash leaves)`, `${med((r) => r.afterGap)} / ${worst((r) => r.afterGap)} ms`, '(no target)');
       line('  every run: ms / gap @ ms after the click', logins.map((r) => `${fmt(r.ms)}/${fmt(r.gap)}@${fmt(r.gapAt)}`).join(' '), '');
       const idle = await idleFigures(launch);
       line('idle CPU of the tree, focused', `${fmt(idle.focused, 2)} %`, '(target ≤ 2 % of one core)');

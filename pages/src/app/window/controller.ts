@@ -509,12 +509,14 @@ export class WindowController {
         this.windowed = '0';
         this.root.setAttribute('data-windowed', '0');
       } else await this.refreshAppearance(true);
+      // Shown once the first full-size frame of the shell is painted.
+      await nextFrames(2, 150);
     };
     try {
       await this.queue.run(async () => {
         begun = true;
         await body();
-      });
+      }, undefined, { checksViewport: true });
     } catch (error) {
       warn('[window] 退出登录小窗失败', error);
       if (!begun) {
