@@ -40,6 +40,8 @@ interface DisplayState {
 }
 
 const START_WAIT_MS = 2500;
+/** At most this long for the first two full-size frames before the window is shown. */
+const FIRST_FRAMES_WAIT_MS = 500;
 
 function warn(message: string, error?: unknown): void {
   console.warn(message, error ?? '');
@@ -509,8 +511,9 @@ export class WindowController {
         this.windowed = '0';
         this.root.setAttribute('data-windowed', '0');
       } else await this.refreshAppearance(true);
-      // Shown once the first full-size frame of the shell is painted.
-      await nextFrames(2, 150);
+      // Shown once the first full-size frames of the shell are painted (under software
+      // rendering one frame of the whole window can take well over 100 ms).
+      await nextFrames(2, FIRST_FRAMES_WAIT_MS);
     };
     try {
       await this.queue.run(async () => {
