@@ -14,10 +14,14 @@
 // unlocked, loaded, splash gone. Memory is the process tree's PSS and RSS 3 s
 // after that, for both programs.
 // Then, on the host alone: login click → ready shell with the longest gap
-// between frames, idle CPU of the process tree (5 s settle, 10 s) focused and in
-// the background, the start-up script size, and the first open of 计数 with
-// 1,000 counter cards. Every figure is printed beside its target; nothing fails
-// on timing.
+// between frames (in all of it, while the window is shown, which frame-watch
+// reads from the window's opacity property, and in the 600 ms after ready),
+// idle CPU of the process tree (5 s settle, 10 s) focused and in the
+// background, the first open of 计数 with 1,000 counter cards (a few seconds
+// after start-up, and at once) and a redraw of that board, and the start-up
+// script size (the files main.js imports statically). Every figure is printed
+// beside its target; nothing fails on timing. BENCH_PARTS picks the parts
+// (fair, host, solo: the host's start-up and memory alone, to compare builds).
 import { spawn } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
