@@ -8,11 +8,13 @@ vi.mock('../../shared/ui/toast', () => ({ showToast: () => undefined }));
 import { COUNTER_CARDS_STORAGE_KEY, COUNTER_EXTRA_SLOTS_STORAGE_KEY, configureStorage, setStorageScope } from '../../shared/storage';
 import { MemoryStorage } from '../../shared/storage/memory-storage';
 import { counterState, loadCounterStore } from '../counter';
-import { BOARD_FIRST_PAGE, BOARD_PAGE_SIZE, patchCounterFaceCounts, renderCounterBoard, renderCounterFace, resetBoardForTests } from './board-view';
+import { BOARD_PAGE_SIZE, boardFirstPage, patchCounterFaceCounts, renderCounterBoard, renderCounterFace, resetBoardForTests } from './board-view';
 import { resetCounterPanelsForTests } from './panels';
 import './board';
 
 const UID = '123456';
+// jsdom's window is 1024 wide: three rows of three.
+const BOARD_FIRST_PAGE = boardFirstPage(1024);
 // Three pages: the first, one more, and a short last one.
 const CARDS = BOARD_FIRST_PAGE + BOARD_PAGE_SIZE + 30;
 
@@ -58,6 +60,10 @@ const faces = () => document.querySelectorAll('#counterContent .counter-face').l
 afterEach(() => vi.unstubAllGlobals());
 
 describe('the board grid in pages', () => {
+  it.each([[1536, 15], [1920, 21], [1024, 9], [3840, 30]])('the first page at a layout %i wide holds three rows: %i faces', (width, faces) => {
+    expect(boardFirstPage(width)).toBe(faces);
+  });
+
   it('draws the first page at once and the next ones as the end comes into reach', () => {
     setup();
     expect(faces()).toBe(BOARD_FIRST_PAGE);

@@ -162,14 +162,25 @@ function boardBody(section: HTMLElement): HTMLElement {
 }
 
 // The grid is drawn a page of faces at a time: a first page that fills the
-// screen at once, the next page when the end of the drawn part comes within
-// reach of the screen (after the first frame). A full board of a thousand cards
+// screen at once (three rows), the next page when the end of the drawn part
+// comes within reach of the screen (after the first frame). A full board of a thousand cards
 // so opens as fast as a short one. A face not drawn yet has nothing to update;
 // it is drawn from the current data when its page comes. A redraw of the same
 // board keeps the pages already drawn and changes only the faces whose markup
 // changed: the others stay the same elements, in place.
-export const BOARD_FIRST_PAGE = 24;
 export const BOARD_PAGE_SIZE = 60;
+
+/**
+ * The first page: three rows of faces as wide as the layout holds. The grid
+ * sits right of the mode navigation and the filter bar (about 440 CSS px), a
+ * face is at least 190 px wide with a 12 px gap and about 330 px tall, so three
+ * rows cover the screen below the title bar. Read from the viewport, never
+ * from a layout.
+ */
+export function boardFirstPage(viewportWidth: number): number {
+  const columns = Math.min(10, Math.max(3, Math.floor((viewportWidth - 440) / 202)));
+  return columns * 3;
+}
 const PAGE_AHEAD_PX = 800;
 let drawnGroups = 0;
 let drawnBoard = '';
@@ -282,7 +293,8 @@ export function renderCounterBoard(): void {
   lastGroups = groupedCounterCardDescriptors(lastDescriptors);
   const body = boardBody(section);
   const identity = boardIdentity();
-  const keep = identity === drawnBoard ? Math.max(drawnGroups, BOARD_FIRST_PAGE) : BOARD_FIRST_PAGE;
+  const first = boardFirstPage(window.innerWidth || 1536);
+  const keep = identity === drawnBoard ? Math.max(drawnGroups, first) : first;
   drawnBoard = identity;
   pageObserver?.disconnect();
   if (lastGroups.length) {
