@@ -355,16 +355,20 @@ async function timeLogin(launch) {
     const pass = document.getElementById('loginPassword'); pass.value = profile.password;
     pass.dispatchEvent(new Event('input', { bubbles: true }));
     const clicked = performance.now();
-    document.querySelector('[data-login-submit]').click();
     const root = document.documentElement;
+    // Ready the moment the last of the three happens (seen by a mutation observer, so a
+    // busy frame right after it does not delay the reading).
+    let readyAt = null;
     const check = () => {
-      if (!root.hasAttribute('data-locked') && root.dataset.shellReady === 'true' && !root.hasAttribute('data-splash')) {
-        const readyAt = performance.now();
-        stopAt = readyAt + ${AFTER_READY_MS};
-        setTimeout(() => done({ clicked: epoch(clicked), ready: epoch(readyAt), frames }), ${AFTER_READY_MS + 50});
-      } else setTimeout(check, 5);
+      if (readyAt !== null || root.hasAttribute('data-locked') || root.dataset.shellReady !== 'true' || root.hasAttribute('data-splash')) return;
+      readyAt = performance.now();
+      observer.disconnect();
+      stopAt = readyAt + ${AFTER_READY_MS};
+      setTimeout(() => done({ clicked: epoch(clicked), ready: epoch(readyAt), frames }), ${AFTER_READY_MS + 50});
     };
-    check();`, [PROFILE]));
+    const observer = new MutationObserver(check);
+    observer.observe(root, { attributes: true, attributeFilter: ['data-locked', 'data-shell-ready', 'data-splash'] });
+    document.querySelector('[data-login-submit]').click();`, [PROFILE]));
   const all = longestGap(r.frames, r.clicked, r.ready);
   // Shown: from the last uncloak after the click (or the click when the window was never cloaked).
   const seen = changes().filter((c) => c.at >= r.clicked - 20);
@@ -533,7 +537,7 @@ async function hostAlone(url) {
       line('login click → ready shell (median)', `${med((r) => r.ms)} ms`, '(target ≤ 1200 ms, splash included)');
       line('longest frame gap, click → ready (median / worst)', `${med((r) => r.gap)} / ${worst((r) => r.gap)} ms`, '(target ≤ 100 ms)');
       line('  of it while the window is shown', `${med((r) => r.shownGap)} / ${worst((r) => r.shownGap)} ms`, `(shown ${med((r) => r.shownMs)} ms after the click)`);
-      line(`  in the ${AFTER_READY_MS} ms after ready (splash leaves)`, `${med((r) => r.afterGap)} / ${worst((r) => r.afterGap)} ms`, '(no target)');
+      line(`  in the ${AFTER_READY_MS} ms after ready (the shell revealed)`, `${med((r) => r.afterGap)} / ${worst((r) => r.afterGap)} ms`, '(no target)');
       line('  every run: ms / gap @ ms after the click', logins.map((r) => `${fmt(r.ms)}/${fmt(r.gap)}@${fmt(r.gapAt)}`).join(' '), '');
       const idle = await idleFigures(launch);
       line('idle CPU of the tree, focused', `${fmt(idle.focused, 2)} %`, '(target ≤ 2 % of one core)');
