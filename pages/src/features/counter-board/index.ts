@@ -31,12 +31,18 @@ export function loadCounterBoard(): Promise<Board> {
   return loading;
 }
 
-/** Loads the board in a quiet moment after start-up, so that its first open draws at once. */
+/**
+ * Loads the board in a quiet moment after start-up and draws its first page
+ * into the hidden view, so that opening 计数 only has to show it (a redraw
+ * then changes only what changed meanwhile).
+ */
 const PRELOAD_AFTER_MS = 3000;
 
 function preloadWhenIdle(): void {
   setTimeout(() => {
-    void loadCounterBoard().catch((error: unknown) => console.warn('[counter] 计数板预载失败', error));
+    loadCounterBoard().then((loaded) => {
+      if (activeView() !== 'counter') loaded.renderCounterBoard();
+    }).catch((error: unknown) => console.warn('[counter] 计数板预载失败', error));
   }, PRELOAD_AFTER_MS);
 }
 
