@@ -6,6 +6,12 @@
  *     the middle of that window shows a drawn page (at least 16 colours), and
  *     exits; T is the wall clock in milliseconds since the epoch. Polls every
  *     3 ms; prints "timeout" when nothing came in time.
+ *   frame-watch cloak PID TIMEOUT_MS
+ *     prints "opacity T VALUE" for the viewable top-level window of process PID
+ *     at once and on every change of its _NET_WM_WINDOW_OPACITY (VALUE 0 is
+ *     cloaked, "none" or 4294967295 shown), until TIMEOUT_MS or it is killed;
+ *     polls every 3 ms. (Without a compositor the opacity is not drawn, but the
+ *     property says when the window would be visible.)
  *   frame-watch focus
  *     maps a small window of its own and gives it the input focus, so that the
  *     window under test is in the background; runs until it is killed.
@@ -104,6 +110,45 @@ static int watch(long pid, long timeout_ms) {
   return 1;
 }
 
+/* The window's opacity property, or -1 when it has none. */
+static long long window_opacity(Display *dpy, Window w, Atom opacity_atom) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char *data = NULL;
+  long long value = -1;
+  if (XGetWindowProperty(dpy, w, opacity_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success) {
+    if (data && count == 1 && format == 32) value = (long long)*(unsigned long *)data;
+    if (data) XFree(data);
+  }
+  return value;
+}
+
+static int watch_cloak(long pid, long timeout_ms) {
+  Display *dpy = XOpenDisplay(NULL);
+  if (!dpy) return 2;
+  XSetErrorHandler(ignore_errors);
+  Atom pid_atom = XInternAtom(dpy, "_NET_WM_PID", False);
+  Atom opacity_atom = XInternAtom(dpy, "_NET_WM_WINDOW_OPACITY", False);
+  long long deadline = now_ms() + timeout_ms;
+  Window w = 0;
+  long long last = -2;
+  while (now_ms() < deadline) {
+    if (!w) w = find_window(dpy, DefaultRootWindow(dpy), pid, pid_atom, 2);
+    if (w) {
+      long long value = window_opacity(dpy, w, opacity_atom);
+      if (value != last) {
+        if (value < 0) printf("opacity %lld none\n", now_ms());
+        else printf("opacity %lld %lld\n", now_ms(), value);
+        fflush(stdout);
+        last = value;
+      }
+    }
+    usleep(3000);
+  }
+  return 0;
+}
+
 static int hold_focus(void) {
   Display *dpy = XOpenDisplay(NULL);
   if (!dpy) return 2;
@@ -135,7 +180,8 @@ static int hold_focus(void) {
 
 int main(int argc, char **argv) {
   if (argc == 4 && strcmp(argv[1], "watch") == 0) return watch(atol(argv[2]), atol(argv[3]));
+  if (argc == 4 && strcmp(argv[1], "cloak") == 0) return watch_cloak(atol(argv[2]), atol(argv[3]));
   if (argc == 2 && strcmp(argv[1], "focus") == 0) return hold_focus();
-  fprintf(stderr, "usage: frame-watch watch PID TIMEOUT_MS | frame-watch focus\n");
+  fprintf(stderr, "usage: frame-watch watch PID TIMEOUT_MS | frame-watch cloak PID TIMEOUT_MS | frame-watch focus\n");
   return 2;
 }

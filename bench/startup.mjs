@@ -14,10 +14,14 @@
 // unlocked, loaded, splash gone. Memory is the process tree's PSS and RSS 3 s
 // after that, for both programs.
 // Then, on the host alone: login click → ready shell with the longest gap
-// between frames, idle CPU of the process tree (5 s settle, 10 s) focused and in
-// the background, the start-up script size, and the first open of 计数 with
-// 1,000 counter cards. Every figure is printed beside its target; nothing fails
-// on timing.
+// between frames (in all of it, while the window is shown, which frame-watch
+// reads from the window's opacity property, and in the 600 ms after ready),
+// idle CPU of the process tree (5 s settle, 10 s) focused and in the
+// background, the first open of 计数 with 1,000 counter cards (a few seconds
+// after start-up, and at once) and a redraw of that board, and the start-up
+// script size (the files main.js imports statically). Every figure is printed
+// beside its target; nothing fails on timing. BENCH_PARTS picks the parts
+// (fair, host, solo: the host's start-up and memory alone, to compare builds).
 import { spawn } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
@@ -26,6 +30,7 @@ import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, posix, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WebDriver } from '../tests/browser/lib/webdriver.mjs';
+import { projectVersion } from '../tools/project-version.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const HOST = resolve(process.env.CARVELLE_BIN || join(ROOT, 'build/host/carvelle'));
@@ -33,9 +38,16 @@ const PAGES = resolve(process.env.CARVELLE_PAGES || join(ROOT, 'build/host/pages
 const MINIBROWSER = process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const FRAME_WATCH = resolve(process.env.FRAME_WATCH || join(ROOT, 'build/bench/frame-watch'));
 const RUNS = Number(process.env.BENCH_RUNS || 5);
+// BENCH_PARTS=fair,host (the default) picks the fair comparison and/or the host-alone figures;
+// "solo" times the host's start-up and memory alone (to compare two builds of the host).
+const PARTS = new Set((process.env.BENCH_PARTS || 'fair,host').split(','));
+const VERSION = projectVersion(ROOT);
 const MEMORY_SETTLE_MS = 3000;
 const IDLE_SETTLE_MS = 5000;
 const IDLE_MEASURE_MS = 10000;
+// The board's code loads 3 s after start-up; a user opening 计数 later finds it in.
+const COUNTER_SETTLE_MS = 4000;
+const AFTER_READY_MS = 600;
 const PROFILE = { username: 'bench1234', nickname: '测', password: 'bench5678' };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -210,6 +222,22 @@ class Launch {
 
   js(script, args = []) { return this.driver.execute(script, args); }
 
+  /** Commits changes ({key: text, or null to remove}) straight into the host's page store. */
+  async storeApply(changes) {
+    const answer = await this.driver.executeAsync(`const [changes, done] = arguments;
+      window.carvelleHost.invoke('page_store_apply', { changes, echo: false }).then(() => done({}), (e) => done({ error: e.message }));`,
+    [Object.entries(changes)]);
+    if (answer.error) throw new Error(`page_store_apply: ${answer.error}`);
+  }
+
+  /** The page store's committed entries, as an object. */
+  async storeLoad() {
+    const answer = await this.driver.executeAsync(`const done = arguments[arguments.length - 1];
+      window.carvelleHost.invoke('page_store_load').then((s) => done({ entries: Object.fromEntries(s.entries) }), (e) => done({ error: e.message }));`);
+    if (answer.error) throw new Error(`page_store_load: ${answer.error}`);
+    return answer.entries;
+  }
+
   /** Page clock (ms since the epoch) when the registration or login form was first seen shown. */
   async formInteractive() {
     return waitFor('the login screen', () => this.js(`
@@ -275,38 +303,81 @@ async function fairRun(kind, pageUrl) {
 
 // ---- the host alone ---------------------------------------------------------------
 
-/** Logs out (the page reloads onto the login form), then times a login click to the ready shell. */
+/** When the window's opacity changed (X property; 0 is cloaked), seen by frame-watch while `during` runs. */
+async function watchCloak(pid, during) {
+  const watcher = spawn(FRAME_WATCH, ['cloak', String(pid), '60000'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let text = '';
+  watcher.stdout.on('data', (chunk) => { text += chunk; });
+  await sleep(100);
+  try {
+    return { result: await during(), changes: () => text.split('\n').filter((l) => l.startsWith('opacity ')).map((l) => {
+      const [, at, value] = l.split(' ');
+      return { at: Number(at), shown: value !== '0' };
+    }) };
+  } finally {
+    await sleep(50);
+    watcher.kill('SIGTERM');
+  }
+}
+
+/** The longest time between frames (epoch ms) inside [from, to]. */
+function longestGap(frames, from, to) {
+  let gap = 0;
+  let gapAt = from;
+  let prev = from;
+  for (const t of [...frames.filter((f) => f > from && f < to), to]) {
+    if (t - prev > gap) { gap = t - prev; gapAt = prev; }
+    prev = t;
+  }
+  return { gap, gapAt };
+}
+
+/**
+ * Logs out (the page reloads onto the login form), then times a login click to
+ * the ready shell: the longest frame gap in all of it, in the part where the
+ * window is shown (after the transition uncloaks it), and in the 600 ms after
+ * ready, when what the splash covered is painted.
+ */
 async function timeLogin(launch) {
+  await launch.storeApply({ 'local-pokedex-auth-v1': null });
   await launch.js(`localStorage.removeItem('local-pokedex-auth-v1'); location.reload();`);
   await sleep(300);
   await launch.formInteractive();
   await sleep(500);
-  const result = await launch.driver.executeAsync(`const [profile, done] = arguments;
+  const { result: r, changes } = await watchCloak(launch.pid, () => launch.driver.executeAsync(`const [profile, done] = arguments;
     const frames = [];
-    let cloakedSince = null;
-    const tick = (t) => { frames.push(t); if (!finished) requestAnimationFrame(tick); };
-    let finished = false;
+    const epoch = (t) => performance.timeOrigin + t;
+    let stopAt = Infinity;
+    const tick = (t) => { frames.push(epoch(t)); if (performance.now() < stopAt) requestAnimationFrame(tick); };
     requestAnimationFrame(tick);
     const user = document.getElementById('loginUsername'); user.value = profile.username;
     user.dispatchEvent(new Event('input', { bubbles: true }));
     const pass = document.getElementById('loginPassword'); pass.value = profile.password;
     pass.dispatchEvent(new Event('input', { bubbles: true }));
     const clicked = performance.now();
-    document.querySelector('[data-login-submit]').click();
     const root = document.documentElement;
+    // Ready the moment the last of the three happens (seen by a mutation observer, so a
+    // busy frame right after it does not delay the reading).
+    let readyAt = null;
     const check = () => {
-      if (!root.hasAttribute('data-locked') && root.dataset.shellReady === 'true' && !root.hasAttribute('data-splash')) {
-        const readyAt = performance.now();
-        finished = true;
-        let gap = 0;
-        let prev = clicked;
-        for (const t of frames) { if (t >= clicked) { gap = Math.max(gap, t - prev); prev = t; } }
-        gap = Math.max(gap, readyAt - prev);
-        done({ ms: readyAt - clicked, gap, frames: frames.filter((t) => t >= clicked).length });
-      } else setTimeout(check, 5);
+      if (readyAt !== null || root.hasAttribute('data-locked') || root.dataset.shellReady !== 'true' || root.hasAttribute('data-splash')) return;
+      readyAt = performance.now();
+      observer.disconnect();
+      stopAt = readyAt + ${AFTER_READY_MS};
+      setTimeout(() => done({ clicked: epoch(clicked), ready: epoch(readyAt), frames }), ${AFTER_READY_MS + 50});
     };
-    check();`, [PROFILE]);
-  return result;
+    const observer = new MutationObserver(check);
+    observer.observe(root, { attributes: true, attributeFilter: ['data-locked', 'data-shell-ready', 'data-splash'] });
+    document.querySelector('[data-login-submit]').click();`, [PROFILE]));
+  const all = longestGap(r.frames, r.clicked, r.ready);
+  // Shown: from the last uncloak after the click (or the click when the window was never cloaked).
+  const seen = changes().filter((c) => c.at >= r.clicked - 20);
+  const cloakedAfterClick = seen.some((c) => !c.shown);
+  const lastShow = [...seen].reverse().find((c) => c.shown);
+  const shownAt = cloakedAfterClick ? (lastShow?.at ?? r.ready) : r.clicked;
+  const shown = longestGap(r.frames, Math.min(shownAt, r.ready), r.ready);
+  const after = longestGap(r.frames, r.ready, r.ready + AFTER_READY_MS);
+  return { ms: r.ready - r.clicked, gap: all.gap, gapAt: all.gapAt - r.clicked, shownMs: shownAt - r.clicked, shownGap: shown.gap, afterGap: after.gap };
 }
 
 async function idleFigures(launch) {
@@ -324,29 +395,63 @@ async function idleFigures(launch) {
   }
 }
 
-async function counterFirstOpen(launch) {
-  await launch.js(`const users = JSON.parse(localStorage.getItem('local-pokedex-users-v1') || '[]');
-    const uid = String((users.find((u) => u.username === arguments[0]) || users[0]).uid);
-    const cards = {}; const slots = [];
-    for (let i = 1; i <= 1000; i += 1) {
-      cards['sv::fixed_sl::-' + i] = { rows: [{ id: 'count', label: '次数', count: i % 500, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }] };
-      slots.push({ slotSeq: i, version: 'sv', mode: 'fixed_sl', pokemonId: (i % 1025) + 1 });
-    }
-    localStorage.setItem('local-pokedex-counter-cards-v1:' + uid, JSON.stringify(cards));
-    localStorage.setItem('local-pokedex-counter-extra-slots-v1:' + uid, JSON.stringify(slots));
-    localStorage.setItem('local-pokedex-view-memory-v1:' + uid, JSON.stringify({ counterVersion: 'sv', counterMode: 'fixed_sl' }));
-    localStorage.setItem('local-pokedex-active-view-v1', 'home');
-    location.reload();`, [PROFILE.username]);
-  await sleep(300);
-  await launch.shellReady();
-  await sleep(1000);
-  return launch.driver.executeAsync(`const done = arguments[arguments.length - 1];
-    const button = document.querySelector('.mode-nav [data-view="counter"]');
-    const t0 = performance.now();
-    button.click();
-    void document.body.offsetHeight;
-    requestAnimationFrame(() => setTimeout(() => done({ ms: performance.now() - t0,
-      cards: document.querySelectorAll('#counterContent .counter-face').length }), 0));`);
+/** Seeds 1,000 counter cards, then opens 计数 for the first time after each of 2 × RUNS reloads. */
+async function counterFirstOpens(launch) {
+  const users = JSON.parse((await launch.storeLoad())['local-pokedex-users-v1'] || '[]');
+  const uid = String((users.find((u) => u.username === PROFILE.username) || users[0]).uid);
+  const cards = {};
+  const slots = [];
+  for (let i = 1; i <= 1000; i += 1) {
+    cards['sv::fixed_sl::-' + i] = { rows: [{ id: 'count', label: '次数', count: i % 500, step: 1 }, { id: 'shiny', label: '闪光', count: 0, step: 1 }] };
+    slots.push({ slotSeq: i, version: 'sv', mode: 'fixed_sl', pokemonId: (i % 1025) + 1 });
+  }
+  await launch.storeApply({
+    [`local-pokedex-counter-cards-v1:${uid}`]: JSON.stringify(cards),
+    [`local-pokedex-counter-extra-slots-v1:${uid}`]: JSON.stringify(slots),
+    [`local-pokedex-view-memory-v1:${uid}`]: JSON.stringify({ counterVersion: 'sv', counterMode: 'fixed_sl' }),
+  });
+  const open = async (settleMs) => {
+    await launch.storeApply({ 'local-pokedex-active-view-v1': 'home' });
+    await launch.js('location.reload()');
+    await sleep(300);
+    await launch.shellReady();
+    await sleep(settleMs);
+    // Click → the faces are in the grid → the frame after that is painted.
+    return launch.driver.executeAsync(`const done = arguments[arguments.length - 1];
+      const button = document.querySelector('.mode-nav [data-view="counter"]');
+      const faces = () => document.querySelectorAll('#counterContent .counter-face').length;
+      const t0 = performance.now();
+      button.click();
+      const settled = () => setTimeout(() => done({ ms: performance.now() - t0, cards: faces() }), 0);
+      const wait = () => (faces() > 0 ? requestAnimationFrame(settled) : requestAnimationFrame(wait));
+      wait();`);
+  };
+  // Warm: opened a few seconds after start-up, once the board's code is in; cold: at once.
+  const warm = [];
+  const cold = [];
+  for (let i = 0; i < RUNS; i += 1) {
+    warm.push(await open(COUNTER_SETTLE_MS));
+    cold.push(await open(0));
+  }
+  return { warm, cold };
+}
+
+/** A redraw of the open board (what a count change, a pin or a rename asks for), median of RUNS. */
+async function counterRedraw(launch) {
+  return launch.driver.executeAsync(`const [runs, done] = arguments;
+    const times = [];
+    const step = () => {
+      if (times.length >= runs) {
+        times.sort((a, b) => a - b);
+        done({ ms: times[Math.floor(times.length / 2)], faces: document.querySelectorAll('#counterContent .counter-face').length });
+        return;
+      }
+      const t0 = performance.now();
+      window.carvelleShell.switchView('counter');
+      void document.body.offsetHeight;
+      requestAnimationFrame(() => setTimeout(() => { times.push(performance.now() - t0); setTimeout(step, 100); }, 0));
+    };
+    step();`, [RUNS]);
 }
 
 function startupScriptSize() {
@@ -373,6 +478,18 @@ async function main() {
     if (!existsSync(path)) throw new Error(`${what} missing: ${path}`);
   const { server, url } = await servePages();
   try {
+    if (PARTS.has('fair')) await fairComparison(url);
+    if (PARTS.has('solo')) await hostStartup(url);
+    if (PARTS.has('host')) await hostAlone(url);
+    const script = startupScriptSize();
+    line(`start-up script (${script.files} files)`, `${fmt(script.kb, 1)} KB`, '(target ≤ 300 KB)');
+  } finally {
+    server.close();
+    rmSync(SHADER_CACHE, { recursive: true, force: true });
+  }
+}
+
+async function fairComparison(url) {
     const results = { carvelle: [], minibrowser: [] };
     // Warm the disk and shader caches for both alike.
     await fairRun('carvelle', url);
@@ -394,30 +511,46 @@ async function main() {
     line('RSS after login, carvelle − MiniBrowser', `${fmt(m('carvelle', 'rss') - m('minibrowser', 'rss'), 1)} MB`, '(no target)');
     line('PSS after login, carvelle', `${fmt(m('carvelle', 'pss'), 1)} MB`, `(MiniBrowser ${fmt(m('minibrowser', 'pss'), 1)} MB)`);
 
+}
+
+async function hostStartup(url) {
+  await fairRun('carvelle', url);
+  const runs = [];
+  for (let i = 0; i < RUNS; i += 1) runs.push(await fairRun('carvelle', url));
+  const m = (field) => median(runs.map((r) => r[field]));
+  console.log(`host start-up alone (${HOST}): ${RUNS} runs, medians (ms from spawn; MB 3 s after the shell is ready)`);
+  for (const field of ['painted', 'interactive', 'ready']) line(`  ${field}`, `${fmt(m(field))} ms`, runs.map((r) => fmt(r[field])).join(' '));
+  for (const field of ['pss', 'rss']) line(`  ${field.toUpperCase()}`, `${fmt(m(field), 1)} MB`, runs.map((r) => fmt(r[field], 1)).join(' '));
+}
+
+async function hostAlone(url) {
     const launch = new Launch('carvelle', url);
     try {
       await launch.start();
       await launch.formInteractive();
       await launch.register();
+      await launch.storeApply({ 'local-pokedex-whats-new-seen-v1': VERSION });
       const logins = [];
       for (let i = 0; i < RUNS; i += 1) logins.push(await timeLogin(launch));
-      line('login click → ready shell (median)', `${fmt(median(logins.map((r) => r.ms)))} ms`, '(target ≤ 1200 ms, splash included)');
-      line('longest frame gap in it (worst run)', `${fmt(Math.max(...logins.map((r) => r.gap)))} ms`, '(target ≤ 100 ms)');
-      line('  every run: ms / gap', logins.map((r) => `${fmt(r.ms)}/${fmt(r.gap)}`).join(' '), '');
+      const med = (f) => fmt(median(logins.map(f)));
+      const worst = (f) => fmt(Math.max(...logins.map(f)));
+      line('login click → ready shell (median)', `${med((r) => r.ms)} ms`, '(target ≤ 1200 ms, splash included)');
+      line('longest frame gap, click → ready (median / worst)', `${med((r) => r.gap)} / ${worst((r) => r.gap)} ms`, '(target ≤ 100 ms)');
+      line('  of it while the window is shown', `${med((r) => r.shownGap)} / ${worst((r) => r.shownGap)} ms`, `(shown ${med((r) => r.shownMs)} ms after the click)`);
+      line(`  in the ${AFTER_READY_MS} ms after ready (the shell revealed)`, `${med((r) => r.afterGap)} / ${worst((r) => r.afterGap)} ms`, '(no target)');
+      line('  every run: ms / gap @ ms after the click', logins.map((r) => `${fmt(r.ms)}/${fmt(r.gap)}@${fmt(r.gapAt)}`).join(' '), '');
       const idle = await idleFigures(launch);
       line('idle CPU of the tree, focused', `${fmt(idle.focused, 2)} %`, '(target ≤ 2 % of one core)');
       line(`idle CPU of the tree, unfocused${idle.background ? '' : ' (focus not taken!)'}`, `${fmt(idle.unfocused, 2)} %`, '(target ≤ 2 % of one core)');
-      const counter = await counterFirstOpen(launch);
-      line(`计数 first open, 1,000 cards (${counter.cards} faces)`, `${fmt(counter.ms)} ms`, '(target < 200 ms)');
+      const opens = await counterFirstOpens(launch);
+      line(`计数 first open, 1,000 cards (${opens.warm[0].cards} faces, median)`, `${fmt(median(opens.warm.map((r) => r.ms)))} ms`, '(target < 200 ms)');
+      line('  every run', opens.warm.map((r) => `${fmt(r.ms)}`).join(' '), '');
+      line('  at once after start-up (board code loads)', `${fmt(median(opens.cold.map((r) => r.ms)))} ms`, opens.cold.map((r) => `${fmt(r.ms)}`).join(' '));
+      const redraw = await counterRedraw(launch);
+      line(`计数 redraw, same board (${redraw.faces} faces, median)`, `${fmt(redraw.ms)} ms`, '(incremental: no target)');
     } finally {
       await launch.stop();
     }
-    const script = startupScriptSize();
-    line(`start-up script (${script.files} files)`, `${fmt(script.kb, 1)} KB`, '(target ≤ 300 KB)');
-  } finally {
-    server.close();
-    rmSync(SHADER_CACHE, { recursive: true, force: true });
-  }
 }
 
 main().then(() => process.exit(0), (error) => { console.error(error); process.exit(1); });

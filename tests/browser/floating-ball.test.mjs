@@ -74,6 +74,11 @@ async function enterFromTheCard(app) {
   await openView(app, 'counter', 'counterContent');
   await click(app, '#counterFilters [data-counter-version="sv"]');
   await click(app, '[data-counter-mode="fixed_sl"]');
+  // Leaving the ball keeps the card's panel open in the main window, where it
+  // may lie over the card face: close it as a user would.
+  for (let i = 0; i < 5 && await js(app, `return !!document.querySelector('.counter-mini [data-mini-action="close"]')`); i += 1) {
+    await click(app, '.counter-mini [data-mini-action="close"]');
+  }
   await click(app, '.counter-face .cf-ball');
   await waitFor('ball mode', () => js(app, `return document.documentElement.classList.contains('counter-ball-mode')`));
   await waitFor('the ball window', () => windowIds(BALL_TITLE).length === 1, { timeoutMs: 8000 });

@@ -2,15 +2,22 @@
 // while the window is used, and the 动态效果 setting, the system's reduced-motion
 // preference and a hidden window stop them (no running CSS animation left).
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
 import { click, js, launchLoggedIn, removeHome } from './lib/app-steps.mjs';
 
-/** Wakes the motion (a pointer move) and lists the running animations by name. */
-const running = (app) => js(app, `window.dispatchEvent(new PointerEvent('pointermove'));
+/**
+ * Wakes the motion (a pointer that moved: each call a step further on the
+ * screen, since a still pointer does not count) and lists the running
+ * animations by name.
+ */
+const running = (app) => js(app, `window.__probeX = (window.__probeX || 0) + 1;
+  window.dispatchEvent(new PointerEvent('pointermove', { screenX: window.__probeX, screenY: 1 }));
   return document.getAnimations().filter((a) => a.playState === 'running').map((a) => a.animationName || 'script').sort();`);
+const motionState = (app) => js(app, 'return document.documentElement.dataset.motionState');
 const paused = (app) => js(app, `return document.getAnimations().filter((a) => a.playState === 'paused').map((a) => a.animationName).sort();`);
 
 const DECORATION = ['floor-drift', 'floor-drift', 'floor-drift', 'floor-drift', 'led-blink'];
@@ -27,9 +34,22 @@ describe('decorative motion', () => {
 
   it('runs the floor drift and the status light while the window is in use', async () => {
     // Motion runs only in the focused window; the window manager may not have given it the focus yet.
-    await app.invokeOk('window_set_focus');
-    await waitFor('the decoration to run', async () => JSON.stringify(await running(app)) === JSON.stringify(DECORATION));
-    assert.equal(await js(app, 'return document.documentElement.dataset.motionState'), 'run');
+    await waitFor('the decoration to run', async () => {
+      if (!(await js(app, 'return document.hasFocus()'))) await app.invokeOk('window_set_focus');
+      return JSON.stringify(await running(app)) === JSON.stringify(DECORATION);
+    });
+    assert.equal(await motionState(app), 'run');
+  });
+
+  it('comes to rest under a still pointer and wakes when the pointer moves', async () => {
+    // The real pointer over the window: the engine reports moves of a still pointer too (hover
+    // updates after the decoration changes), which must not wake it.
+    execFileSync('xdotool', ['mousemove', '600', '500']);
+    await waitFor('the decoration to rest', async () => (await motionState(app)) === 'rest', { timeoutMs: 15000 });
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.equal(await motionState(app), 'rest');
+    execFileSync('xdotool', ['mousemove', '640', '520']);
+    await waitFor('a moved pointer to wake it', async () => (await motionState(app)) === 'run');
   });
 
   it('stops every decorative animation with 动态效果 off, and brings them back with 开', async () => {
@@ -50,7 +70,7 @@ describe('decorative motion', () => {
     await waitFor('the page to see itself hidden', () => js(app, `return document.visibilityState === 'hidden'`));
     await waitFor('no running animation', async () => (await running(app)).length === 0);
     assert.deepEqual(await paused(app), DECORATION);
-    assert.equal(await js(app, 'return document.documentElement.dataset.motionState'), 'paused');
+    assert.equal(await motionState(app), 'paused');
     await app.invokeOk('window_show');
     await app.invokeOk('window_set_focus');
     await waitFor('the decoration to run again', async () => JSON.stringify(await running(app)) === JSON.stringify(DECORATION));

@@ -34,10 +34,20 @@ export interface MotionPorts {
   now(): number;
   setTimer(callback: () => void, ms: number): unknown;
   clearTimer(handle: unknown): void;
-  listen(target: 'window' | 'document', type: string, handler: () => void): void;
+  listen(target: 'window' | 'document', type: string, handler: (event: Event) => void): void;
 }
 
-const INPUT_EVENTS = ['pointermove', 'pointerdown', 'keydown', 'wheel'] as const;
+const INPUT_EVENTS = ['pointerdown', 'keydown', 'wheel'] as const;
+
+/**
+ * Whether a pointer move is someone using the window: the pointer moved on the
+ * screen. The engine also reports moves of a still pointer when the window
+ * moved or changed size under it, or its content changed (to update the hover
+ * state); those are not input. The first move seen counts.
+ */
+export function pointerMoved(last: { x: number; y: number } | null, x: number, y: number): boolean {
+  return !last || last.x !== x || last.y !== y;
+}
 const FLOOR_STRIPS = ['top', 'bottom', 'left', 'right'] as const;
 
 /** The floor's moving strips along the window edges, the only part of the floor the console leaves visible. */
@@ -76,6 +86,13 @@ export function bindMotion(ports: MotionPorts): () => MotionState {
     if (current !== 'run') update();
   };
   for (const type of INPUT_EVENTS) ports.listen('window', type, onInput);
+  let lastPointer: { x: number; y: number } | null = null;
+  ports.listen('window', 'pointermove', (event) => {
+    const { screenX: x, screenY: y } = event as PointerEvent;
+    const moved = pointerMoved(lastPointer, x, y);
+    lastPointer = { x, y };
+    if (moved) onInput();
+  });
   ports.listen('document', 'visibilitychange', () => {
     if (timer !== null) ports.clearTimer(timer);
     timer = null;

@@ -8,6 +8,10 @@ const FONT_WAIT_MS = 2500;
 const IMAGE_PHASE_MS = 8000;
 const IMAGE_ROUNDS_MAX = 4;
 const LEAVE_MS = 400;
+/** Each part of the static changes about every 70 ms: one band of NOISE_BANDS a frame. */
+const NOISE_BAND_STEP_MS = 15;
+/** A frame later than two at 60 Hz: the page or the machine is busy. */
+const NOISE_LATE_FRAME_MS = 34;
 
 interface SplashState {
   element: HTMLElement | null;
@@ -77,31 +81,83 @@ interface NoiseRandom {
   (): number;
 }
 
-/** One frame of static: cells of 6 × 6 pixels, a burst raises density, a bright band now and then. */
-export function drawNoiseFrame(ctx: CanvasRenderingContext2D, width: number, height: number, burst: boolean, random: NoiseRandom = Math.random): void {
-  const cell = 6;
-  const cols = Math.max(8, Math.ceil(width / cell));
-  const rows = Math.max(8, Math.ceil(height / cell));
-  ctx.clearRect(0, 0, width, height);
+const NOISE_CELL = 6;
+
+/** A bright band of static across the window: its first row, its height in rows and its alpha (0–255). */
+export interface NoiseGlow {
+  start: number;
+  rows: number;
+  alpha: number;
+}
+
+/** Now and then (18 %) a bright band of 2–7 rows somewhere among `rows`. */
+export function pickNoiseGlow(rows: number, random: NoiseRandom = Math.random): NoiseGlow | null {
+  if (random() >= 0.18) return null;
+  const bandRows = 2 + Math.floor(random() * 6);
+  return { start: Math.floor(random() * Math.max(1, rows - bandRows)), rows: bandRows, alpha: 110 + Math.floor(random() * 146) };
+}
+
+/** Rows [fromRow, toRow) of the static, cells of 6 × 6 pixels: a burst raises density, the glow brightens its rows. */
+export function drawNoiseRows(
+  ctx: CanvasRenderingContext2D,
+  cols: number,
+  fromRow: number,
+  toRow: number,
+  burst: boolean,
+  glow: NoiseGlow | null,
+  random: NoiseRandom = Math.random,
+): void {
+  const cell = NOISE_CELL;
+  ctx.clearRect(0, fromRow * cell, cols * cell, (toRow - fromRow) * cell);
   const chance = burst ? 0.55 : 0.3;
   const alpha = burst ? 150 : 26;
   ctx.fillStyle = `rgba(255,255,255,${(alpha / 255).toFixed(3)})`;
-  for (let y = 0; y < rows; y += 1) {
+  for (let y = fromRow; y < toRow; y += 1) {
     for (let x = 0; x < cols; x += 1) {
       if (random() < chance) ctx.fillRect(x * cell, y * cell, cell, cell);
     }
   }
-  if (random() < 0.18) {
-    const bandRows = 2 + Math.floor(random() * 6);
-    const start = Math.floor(random() * Math.max(1, rows - bandRows));
-    const bandAlpha = 110 + Math.floor(random() * 146);
-    ctx.fillStyle = `rgba(255,255,255,${(bandAlpha / 255).toFixed(3)})`;
-    for (let y = start; y < start + bandRows; y += 1) {
-      for (let x = 0; x < cols; x += 1) {
-        if (random() < 0.7) ctx.fillRect(x * cell, y * cell, cell, cell);
-      }
+  if (!glow) return;
+  ctx.fillStyle = `rgba(255,255,255,${(glow.alpha / 255).toFixed(3)})`;
+  for (let y = Math.max(fromRow, glow.start); y < Math.min(toRow, glow.start + glow.rows); y += 1) {
+    for (let x = 0; x < cols; x += 1) {
+      if (random() < 0.7) ctx.fillRect(x * cell, y * cell, cell, cell);
     }
   }
+}
+
+function noiseGrid(width: number, height: number): { cols: number; rows: number } {
+  return { cols: Math.max(8, Math.ceil(width / NOISE_CELL)), rows: Math.max(8, Math.ceil(height / NOISE_CELL)) };
+}
+
+/** One frame of static over the whole canvas. */
+export function drawNoiseFrame(ctx: CanvasRenderingContext2D, width: number, height: number, burst: boolean, random: NoiseRandom = Math.random): void {
+  const { cols, rows } = noiseGrid(width, height);
+  drawNoiseRows(ctx, cols, 0, rows, burst, pickNoiseGlow(rows, random), random);
+}
+
+/**
+ * The static is redrawn in NOISE_BANDS horizontal bands, one band a step, so
+ * that each part of it still changes about every 70 ms while no single
+ * frame redraws the whole window (under software rendering one such frame takes
+ * about 100 ms). Rows [from, to) of the band `band` of `rows`.
+ */
+export const NOISE_BANDS = 4;
+
+export function noiseBandRows(band: number, rows: number): { from: number; to: number } {
+  const size = Math.ceil(rows / NOISE_BANDS);
+  return { from: Math.min(rows, band * size), to: Math.min(rows, (band + 1) * size) };
+}
+
+/**
+ * Whether the noise takes its next step (one band) in the frame at `time` (the
+ * last step at `lastStep`, the previous frame at `previousFrame`). The noise
+ * waits while the page is busy (the previous frame came late) and while the
+ * window is paused in the background: it never competes with real work.
+ */
+export function noiseStepDue(time: number, lastStep: number, previousFrame: number, paused: boolean): boolean {
+  const late = previousFrame > 0 && time - previousFrame > NOISE_LATE_FRAME_MS;
+  return time - lastStep >= NOISE_BAND_STEP_MS && !late && !paused;
 }
 
 function startNoise(canvas: HTMLCanvasElement, once: boolean): () => void {
@@ -112,24 +168,41 @@ function startNoise(canvas: HTMLCanvasElement, once: boolean): () => void {
     canvas.height = Math.max(48, canvas.clientHeight || 240);
   };
   resize();
-  if (once) {
-    drawNoiseFrame(ctx, canvas.width, canvas.height, false);
-    return () => {};
-  }
+  drawNoiseFrame(ctx, canvas.width, canvas.height, false);
+  if (once) return () => {};
   let stopped = false;
   let last = 0;
+  let previous = 0;
+  let band = 0;
+  let burst = false;
+  let glow: NoiseGlow | null = null;
   let burstUntil = 0;
   let nextBurst = performance.now() + 1800 + Math.random() * 2200;
+  const root = document.documentElement;
   const frame = (time: number) => {
     if (stopped) return;
-    if (time - last >= 70) {
+    const due = noiseStepDue(time, last, previous, root.getAttribute('data-motion-state') === 'paused');
+    previous = time;
+    if (due) {
       last = time;
-      if (!state.ready && time >= nextBurst) {
-        burstUntil = time + 150 + Math.random() * 150;
-        nextBurst = time + 2200 + Math.random() * 3000;
+      if (band === 0) {
+        // A new round over the bands: the burst and the glow are chosen; a canvas
+        // that follows a new window size is cleared, so it is drawn whole once.
+        if (canvas.width !== canvas.clientWidth && canvas.clientWidth > 0) {
+          resize();
+          drawNoiseFrame(ctx, canvas.width, canvas.height, false);
+        }
+        if (!state.ready && time >= nextBurst) {
+          burstUntil = time + 150 + Math.random() * 150;
+          nextBurst = time + 2200 + Math.random() * 3000;
+        }
+        burst = !state.ready && time < burstUntil;
+        glow = pickNoiseGlow(noiseGrid(canvas.width, canvas.height).rows);
       }
-      if (canvas.width !== canvas.clientWidth && canvas.clientWidth > 0) resize();
-      drawNoiseFrame(ctx, canvas.width, canvas.height, !state.ready && time < burstUntil);
+      const { cols, rows } = noiseGrid(canvas.width, canvas.height);
+      const { from, to } = noiseBandRows(band, rows);
+      drawNoiseRows(ctx, cols, from, to, burst, glow);
+      band = (band + 1) % NOISE_BANDS;
     }
     requestAnimationFrame(frame);
   };

@@ -114,17 +114,19 @@ function prepareSection(name: ViewName, section: HTMLElement): void {
   const previous = section.dataset.activeView;
   section.dataset.activeView = name;
   if (previous && previous !== name && !registry.has(name)) clearSharedSection(section);
-  const eyebrow = section.querySelector<HTMLElement>('.view-titlebar .view-eyebrow');
-  if (eyebrow) eyebrow.textContent = layout.eyebrow;
-  const title = section.querySelector<HTMLElement>('[data-view-title]');
-  if (title) title.textContent = layout.label;
-  const crumb = section.querySelector<HTMLElement>('[data-view-crumb]');
-  if (crumb) crumb.textContent = layout.label;
+  setText(section.querySelector<HTMLElement>('.view-titlebar .view-eyebrow'), layout.eyebrow);
+  setText(section.querySelector<HTMLElement>('[data-view-title]'), layout.label);
+  setText(section.querySelector<HTMLElement>('[data-view-crumb]'), layout.label);
   const empty = section.querySelector<HTMLElement>('[data-view-empty]');
   if (empty) {
-    empty.textContent = layout.emptyHint;
+    setText(empty, layout.emptyHint);
     empty.hidden = registry.has(name);
   }
+}
+
+/** A text written only when it differs: a new text node repaints the section on every view switch. */
+function setText(el: HTMLElement | null, text: string): void {
+  if (el && el.textContent !== text) el.textContent = text;
 }
 
 /** home and tools share homeContent: a view without a feature yet must not show the other's content. */
@@ -159,7 +161,10 @@ export function measureContentCentre(): void {
   const section = contentSectionFor(active);
   if (!section || section.hidden) return;
   const rect = section.getBoundingClientRect();
-  document.documentElement.style.setProperty('--wm-left', `${Math.round(rect.left + rect.width / 2)}px`);
+  const value = `${Math.round(rect.left + rect.width / 2)}px`;
+  // A change of a property on the root restyles the whole document: only when it moved.
+  const style = document.documentElement.style;
+  if (style.getPropertyValue('--wm-left') !== value) style.setProperty('--wm-left', value);
 }
 
 function markActiveControls(name: ViewName): void {

@@ -18,7 +18,7 @@ function fakePorts() {
   let visible = true;
   let focused = true;
   const timers: { at: number; run: () => void }[] = [];
-  const handlers = new Map<string, (() => void)[]>();
+  const handlers = new Map<string, ((event: Event) => void)[]>();
   const ports: MotionPorts = {
     root: document.documentElement,
     body: document.body,
@@ -29,13 +29,14 @@ function fakePorts() {
     clearTimer: (t) => { timers.splice(timers.indexOf(t as never), 1); },
     listen: (target, type, handler) => handlers.set(`${target}:${type}`, [...(handlers.get(`${target}:${type}`) ?? []), handler]),
   };
-  const fire = (name: string) => handlers.get(name)?.forEach((h) => h());
+  const fire = (name: string, event: Event = new Event(name)) => handlers.get(name)?.forEach((h) => h(event));
+  const pointerAt = (x: number, y: number) => fire('window:pointermove', Object.assign(new Event('pointermove'), { screenX: x, screenY: y }));
   const advance = (ms: number) => {
     now += ms;
     for (const t of timers.filter((x) => x.at <= now)) { timers.splice(timers.indexOf(t), 1); t.run(); }
   };
   return {
-    ports, fire, advance,
+    ports, fire, advance, pointerAt,
     setVisible: (v: boolean) => { visible = v; },
     setFocused: (f: boolean) => { focused = f; },
     state: () => document.documentElement.getAttribute('data-motion-state'),
@@ -62,12 +63,24 @@ describe('bindMotion', () => {
     bindMotion(f.ports);
     expect(f.state()).toBe('run');
     f.advance(MOTION_REST_MS / 2);
-    f.fire('window:pointermove');
+    f.pointerAt(10, 10);
     f.advance(MOTION_REST_MS / 2 + 1);
     expect(f.state()).toBe('run');
     f.advance(MOTION_REST_MS / 2);
     expect(f.state()).toBe('rest');
     f.fire('window:keydown');
+    expect(f.state()).toBe('run');
+  });
+
+  it('does not wake for a pointer that did not move (the window moved under it, or its content changed)', () => {
+    const f = fakePorts();
+    bindMotion(f.ports);
+    f.pointerAt(960, 540);
+    f.advance(MOTION_REST_MS);
+    expect(f.state()).toBe('rest');
+    f.pointerAt(960, 540);
+    expect(f.state()).toBe('rest');
+    f.pointerAt(961, 540);
     expect(f.state()).toBe('run');
   });
 
@@ -77,7 +90,7 @@ describe('bindMotion', () => {
     f.setVisible(false);
     f.fire('document:visibilitychange');
     expect(f.state()).toBe('paused');
-    f.fire('window:pointermove');
+    f.pointerAt(5, 5);
     expect(f.state()).toBe('paused');
     f.setVisible(true);
     f.fire('document:visibilitychange');

@@ -174,10 +174,19 @@ describe('the login window', () => {
     await c.showLoginWindow();
     fake.calls = [];
     let cloakedDuringStep: boolean | null = null;
+    let shown: { fullscreen: boolean; zoom: number; cloaked: boolean } | null = null;
+    const root = document.documentElement;
+    const observer = new MutationObserver(() => {
+      if (!root.hasAttribute('data-login-window')) shown ??= { fullscreen: fake.fullscreen, zoom: fake.zoom, cloaked: fake.cloaked };
+    });
+    observer.observe(root, { attributes: true, attributeFilter: ['data-login-window'] });
     await c.leaveLoginWindow(() => {
       cloakedDuringStep = fake.cloaked;
     });
+    observer.disconnect();
     expect(cloakedDuringStep).toBe(true);
+    // The console shows only once the hidden window has its full size and zoom.
+    expect(shown).toEqual({ fullscreen: true, zoom: 1.25, cloaked: true });
     expect(document.documentElement.hasAttribute('data-login-window')).toBe(false);
     expect(fake.fullscreen).toBe(true);
     // 1920 × 1080 with the automatic pixel font: scale 1.25, a 1536 × 864 layout

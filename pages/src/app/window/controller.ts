@@ -41,6 +41,8 @@ interface DisplayState {
 }
 
 const START_WAIT_MS = 2500;
+/** At most this long for the first two full-size frames before the window is shown. */
+const FIRST_FRAMES_WAIT_MS = 500;
 
 function warn(message: string, error?: unknown): void {
   console.warn(message, error ?? '');
@@ -335,12 +337,12 @@ export class WindowController {
   }
 
   /** The layout resolution, inside a running transition. */
-  private async applyLayoutNow(options: { fullscreen?: boolean } = {}): Promise<void> {
+  private async applyLayoutNow(options: { fullscreen?: boolean; leavingLogin?: boolean } = {}): Promise<void> {
     const d = this.display;
     if (!d || !this.host.available) return;
     const target = d.chosen.target;
     let z = zoomForTarget(d.monitor, target);
-    if (this.inLoginWindow || this.inBallMode) {
+    if ((this.inLoginWindow && !options.leavingLogin) || this.inBallMode) {
       this.pendingZoom = z;
       return;
     }
@@ -514,25 +516,42 @@ export class WindowController {
     }
     await this.waitStartCondition();
     let begun = false;
+    // The console stays hidden (data-login-window) until the window has its full
+    // size and zoom: the shell is laid out and painted once, at full size, and
+    // the transition shows the window only after that frame.
     const body = async (): Promise<void> => {
-      this.root.removeAttribute('data-login-window');
-      await step?.();
-      step = undefined;
-      await this.call('window_set_decorations', { value: false });
-      await this.call('window_set_resizable', { value: false });
-      await this.setBackdrop(false);
-      await this.call('window_set_fullscreen', { fullscreen: true });
-      if (!(await this.isVisible())) await this.reveal(true);
-      if (this.pendingZoom !== null) this.pendingZoom = null;
-      await this.applyLayoutNow({ fullscreen: true });
-      this.updatePageZoom();
-      await this.refreshAppearance(true);
+      let full = false;
+      try {
+        await step?.();
+        step = undefined;
+        await Promise.all([
+          this.call('window_set_decorations', { value: false }),
+          this.call('window_set_resizable', { value: false }),
+          this.setBackdrop(false),
+          this.call('window_set_fullscreen', { fullscreen: true }),
+        ]);
+        if (!(await this.isVisible())) await this.reveal(true);
+        this.pendingZoom = null;
+        await this.applyLayoutNow({ fullscreen: true, leavingLogin: true });
+        full = await waitForViewport(this.viewportPorts());
+      } finally {
+        this.root.removeAttribute('data-login-window');
+        this.updatePageZoom();
+      }
+      // Full screen reached with the opaque backdrop set above: the marker follows without asking the window again.
+      if (full) {
+        this.windowed = '0';
+        this.root.setAttribute('data-windowed', '0');
+      } else await this.refreshAppearance(true);
+      // Shown once the first full-size frames of the shell are painted (under software
+      // rendering one frame of the whole window can take well over 100 ms).
+      await nextFrames(2, FIRST_FRAMES_WAIT_MS);
     };
     try {
       await this.queue.run(async () => {
         begun = true;
         await body();
-      });
+      }, undefined, { checksViewport: true });
     } catch (error) {
       warn('[window] 退出登录小窗失败', error);
       if (!begun) {

@@ -59,6 +59,19 @@ describe('cloaked transitions', () => {
     expect(log.at(-1)).toBe('uncloak');
   });
 
+  it.each([
+    ['that waited for the viewport itself is shown at once', false, ['cloak', 'leave', 'uncloak']],
+    ['that waited for the viewport but failed still waits for it', true, ['cloak', 'leave', 'viewport', 'uncloak']],
+  ])('a transition %s', async (_case, fails, expected) => {
+    const { log, queue } = fakeWindow();
+    const run = queue.run(() => {
+      log.push('leave');
+      if (fails) throw new Error('size failed');
+    }, undefined, { checksViewport: true });
+    await (fails ? expect(run).rejects.toThrow('size failed') : run);
+    expect(log).toEqual(expected);
+  });
+
   it('a failing task still ends in an uncloak', async () => {
     const { log, queue } = fakeWindow();
     await expect(queue.run(() => { throw new Error('size failed'); })).rejects.toThrow('size failed');

@@ -19,6 +19,8 @@ type Task = () => unknown;
 interface Entry {
   task: Task;
   key?: string;
+  /** The task waited for the viewport and its first frame itself. */
+  checksViewport: boolean;
   promise: Promise<unknown>;
   resolve(value: unknown): void;
   reject(error: unknown): void;
@@ -37,7 +39,12 @@ export class TransitionQueue {
     return this.pending > 0 || this.running;
   }
 
-  run<T>(task: () => T | Promise<T>, key?: string): Promise<T> {
+  /**
+   * Runs a task cloaked. With `checksViewport` the task itself waits until the
+   * viewport has the window's size and that frame is painted (it knows better
+   * when), and the window is shown as soon as it ends.
+   */
+  run<T>(task: () => T | Promise<T>, key?: string, options: { checksViewport?: boolean } = {}): Promise<T> {
     if (key !== undefined) {
       const waiting = this.byKey.get(key);
       if (waiting) {
@@ -51,7 +58,7 @@ export class TransitionQueue {
       resolve = res;
       reject = rej;
     });
-    const entry: Entry = { task, key, promise, resolve, reject };
+    const entry: Entry = { task, key, checksViewport: options.checksViewport === true, promise, resolve, reject };
     if (key !== undefined) this.byKey.set(key, entry);
     this.pending += 1;
     this.chain = this.chain.then(() => this.execute(entry));
@@ -75,7 +82,7 @@ export class TransitionQueue {
     }
     this.pending -= 1;
     if (this.pending === 0) {
-      await this.ports.waitForViewport(VIEWPORT_DEADLINE_MS).catch(() => false);
+      if (!entry.checksViewport || !outcome.ok) await this.ports.waitForViewport(VIEWPORT_DEADLINE_MS).catch(() => false);
       if (this.pending === 0) {
         await this.ports.setCloaked(false).catch((error) => this.ports.warn('[window] 无法切换窗口隐藏状态', error));
       }

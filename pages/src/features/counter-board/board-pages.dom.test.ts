@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
-// The board draws its grid a page at a time and keeps the drawn pages on a redraw.
+// The board draws its grid a page at a time and keeps the drawn pages on a
+// redraw, where only the faces that changed are made anew.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../shared/ui/toast', () => ({ showToast: () => undefined }));
@@ -7,12 +8,15 @@ vi.mock('../../shared/ui/toast', () => ({ showToast: () => undefined }));
 import { COUNTER_CARDS_STORAGE_KEY, COUNTER_EXTRA_SLOTS_STORAGE_KEY, configureStorage, setStorageScope } from '../../shared/storage';
 import { MemoryStorage } from '../../shared/storage/memory-storage';
 import { counterState, loadCounterStore } from '../counter';
-import { BOARD_PAGE_SIZE, patchCounterFaceCounts, renderCounterBoard, resetBoardForTests } from './board-view';
+import { BOARD_PAGE_SIZE, boardFirstPage, patchCounterFaceCounts, renderCounterBoard, renderCounterFace, resetBoardForTests } from './board-view';
 import { resetCounterPanelsForTests } from './panels';
-import './index';
+import './board';
 
 const UID = '123456';
-const CARDS = 150;
+// jsdom's window is 1024 wide: three rows of three.
+const BOARD_FIRST_PAGE = boardFirstPage(1024);
+// Three pages: the first, one more, and a short last one.
+const CARDS = BOARD_FIRST_PAGE + BOARD_PAGE_SIZE + 30;
 
 /** An IntersectionObserver whose "the end came into reach" the test triggers. */
 class ReachObserver {
@@ -56,11 +60,15 @@ const faces = () => document.querySelectorAll('#counterContent .counter-face').l
 afterEach(() => vi.unstubAllGlobals());
 
 describe('the board grid in pages', () => {
+  it.each([[1536, 15], [1920, 21], [1024, 9], [3840, 30]])('the first page at a layout %i wide holds three rows: %i faces', (width, faces) => {
+    expect(boardFirstPage(width)).toBe(faces);
+  });
+
   it('draws the first page at once and the next ones as the end comes into reach', () => {
     setup();
-    expect(faces()).toBe(BOARD_PAGE_SIZE);
+    expect(faces()).toBe(BOARD_FIRST_PAGE);
     ReachObserver.last!.reach();
-    expect(faces()).toBe(2 * BOARD_PAGE_SIZE);
+    expect(faces()).toBe(BOARD_FIRST_PAGE + BOARD_PAGE_SIZE);
     ReachObserver.last!.reach();
     expect(faces()).toBe(CARDS);
     expect(document.querySelector('.counter-grid-more')).toBeNull();
@@ -70,10 +78,36 @@ describe('the board grid in pages', () => {
     setup();
     ReachObserver.last!.reach();
     renderCounterBoard();
-    expect(faces()).toBe(2 * BOARD_PAGE_SIZE);
+    expect(faces()).toBe(BOARD_FIRST_PAGE + BOARD_PAGE_SIZE);
     counterState.counterQuery = '1';
     renderCounterBoard();
-    expect(faces()).toBeLessThanOrEqual(BOARD_PAGE_SIZE);
+    expect(faces()).toBeLessThanOrEqual(BOARD_FIRST_PAGE);
+  });
+
+  it('a redraw of the same board makes anew only the faces that changed, in their places', () => {
+    setup();
+    const before = [...document.querySelectorAll('#counterContent .counter-face')];
+    const bar = document.getElementById('counterFilters')!.firstElementChild;
+    const marker = document.querySelector('.counter-grid-more');
+    (counterState.counterCards['sv::fixed_sl::-2'].rows[0] as { count: number }).count = 777;
+    renderCounterBoard();
+    const after = [...document.querySelectorAll('#counterContent .counter-face')];
+    expect(after).toHaveLength(before.length);
+    expect(after.filter((el, i) => el !== before[i]).map((el) => (el as HTMLElement).dataset.counterKey)).toEqual(['sv::fixed_sl::-2']);
+    expect(after[1].querySelector('[data-count-for="count"]')?.textContent).toBe('777');
+    expect(document.getElementById('counterFilters')!.firstElementChild).toBe(bar);
+    expect(document.querySelector('#counterContent .counter-grid')!.lastElementChild).toBe(marker);
+  });
+
+  it('a face redrawn alone is the one the next board redraw keeps', () => {
+    setup();
+    (counterState.counterCards['sv::fixed_sl::-3'].rows[0] as { count: number }).count = 555;
+    renderCounterFace('sv', 'fixed_sl', -3);
+    const face = document.querySelector('.counter-face[data-counter-key="sv::fixed_sl::-3"]');
+    renderCounterBoard();
+    expect(document.querySelector('.counter-face[data-counter-key="sv::fixed_sl::-3"]')).toBe(face);
+    expect(document.querySelectorAll('.counter-face[data-counter-key="sv::fixed_sl::-3"]')).toHaveLength(1);
+    expect(face?.querySelector('[data-count-for="count"]')?.textContent).toBe('555');
   });
 
   it('leaves a face that is not drawn yet alone and draws it with the current count later', () => {

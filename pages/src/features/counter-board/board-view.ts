@@ -3,7 +3,7 @@
 // lives in the DOM-free modules it calls.
 
 import { filterBarFor, contentSectionFor, activeView } from '../../app/views';
-import { readViewMemory, rememberView } from '../../shared/state/ui-prefs';
+import { rememberView } from '../../shared/state/ui-prefs';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { VERSION_PLATFORMS, cardVersion } from '../../shared/rules/versions';
 import { showToast } from '../../shared/ui/toast';
@@ -221,15 +221,38 @@ function boardBody(section: HTMLElement): HTMLElement {
   return section.querySelector<HTMLElement>('[data-view-body]') ?? section;
 }
 
-// The grid is drawn a page of faces at a time: the first page at once, the next
-// when the end of the drawn part comes within reach of the screen. A full board
-// of a thousand cards so opens as fast as a short one. A face not drawn yet has
-// nothing to update; it is drawn from the current data when its page comes.
+// The grid is drawn a page of faces at a time: a first page that fills the
+// screen at once (three rows), the next page when the end of the drawn part
+// comes within reach of the screen (after the first frame). A full board of a thousand cards
+// so opens as fast as a short one. A face not drawn yet has nothing to update;
+// it is drawn from the current data when its page comes. A redraw of the same
+// board keeps the pages already drawn and changes only the faces whose markup
+// changed: the others stay the same elements, in place.
 export const BOARD_PAGE_SIZE = 60;
+
+/**
+ * The first page: three rows of faces as wide as the layout holds. The grid
+ * sits right of the mode navigation and the filter bar (about 440 CSS px), a
+ * face is at least 190 px wide with a 12 px gap and about 330 px tall, so three
+ * rows cover the screen below the title bar. Read from the viewport, never
+ * from a layout.
+ */
+export function boardFirstPage(viewportWidth: number): number {
+  const columns = Math.min(10, Math.max(3, Math.floor((viewportWidth - 440) / 202)));
+  return columns * 3;
+}
 const PAGE_AHEAD_PX = 800;
 let drawnGroups = 0;
 let drawnBoard = '';
 let pageObserver: IntersectionObserver | null = null;
+
+interface DrawnFace {
+  html: string;
+  el: Element;
+}
+
+/** The drawn faces by group key: the markup each was made from and its element. */
+const drawnFaces = new Map<string, DrawnFace>();
 
 /** What the grid shows: a redraw of the same board keeps the pages already drawn. */
 function boardIdentity(): string {
@@ -237,52 +260,115 @@ function boardIdentity(): string {
   return [s.counterVersion, s.counterMode, s.counterCompletionFilter, s.counterQuery, s.counterRegionFilter, s.counterOutbreakActivity, s.counterBlankOnly].join('\u0001');
 }
 
-function drawMoreFaces(grid: HTMLElement, upTo: number): void {
-  grid.querySelector(':scope > .counter-grid-more')?.remove();
-  const next = lastGroups.slice(drawnGroups, Math.max(upTo, drawnGroups));
-  if (next.length) grid.insertAdjacentHTML('beforeend', next.map(groupHtml).join(''));
-  drawnGroups += next.length;
-  if (drawnGroups >= lastGroups.length) return;
-  if (typeof IntersectionObserver !== 'function') {
-    drawMoreFaces(grid, lastGroups.length);
+function elementsOf(markup: readonly string[]): Element[] {
+  const template = document.createElement('template');
+  template.innerHTML = markup.join('');
+  const made = Array.from(template.content.children);
+  if (made.length === markup.length) return made;
+  // A face whose markup is not one element: made one at a time.
+  return markup.map((html) => {
+    const one = document.createElement('template');
+    one.innerHTML = html;
+    return one.content.firstElementChild ?? document.createElement('article');
+  });
+}
+
+/**
+ * Puts the faces of groups [from, upTo) at those places of the grid: a face
+ * whose markup is unchanged keeps its element, the others are made anew (in
+ * one parse). From the start, whatever follows is no longer on the board.
+ */
+function drawFaces(grid: HTMLElement, upTo: number, from: number): void {
+  // The end marker stays in place when the drawn part keeps its length: moving it relays out the grid.
+  let marker = grid.querySelector(':scope > .counter-grid-more');
+  const wanted = lastGroups.slice(from, Math.max(upTo, from));
+  const markup = wanted.map(groupHtml);
+  const changed = wanted.map((_, i) => i).filter((i) => drawnFaces.get(wanted[i].key)?.html !== markup[i]);
+  const made = changed.length ? elementsOf(changed.map((i) => markup[i])) : [];
+  changed.forEach((i, n) => drawnFaces.set(wanted[i].key, { html: markup[i], el: made[n] }));
+  let cursor: Element | null = grid.children[from] ?? null;
+  for (const group of wanted) {
+    const el = drawnFaces.get(group.key)!.el;
+    if (cursor === el) {
+      cursor = el.nextElementSibling;
+      continue;
+    }
+    grid.insertBefore(el, cursor);
+  }
+  while (cursor) {
+    const next: Element | null = cursor.nextElementSibling;
+    if (cursor !== marker) cursor.remove();
+    cursor = next;
+  }
+  if (from === 0) {
+    const kept = new Set(wanted.map((group) => group.key));
+    for (const key of [...drawnFaces.keys()]) if (!kept.has(key)) drawnFaces.delete(key);
+  }
+  drawnGroups = from + wanted.length;
+  if (drawnGroups >= lastGroups.length) {
+    marker?.remove();
     return;
   }
-  const more = document.createElement('div');
-  more.className = 'counter-grid-more';
-  more.setAttribute('aria-hidden', 'true');
-  grid.append(more);
+  if (typeof IntersectionObserver !== 'function') {
+    drawFaces(grid, lastGroups.length, drawnGroups);
+    return;
+  }
+  if (!marker) {
+    marker = document.createElement('div');
+    marker.className = 'counter-grid-more';
+    marker.setAttribute('aria-hidden', 'true');
+  }
+  if (grid.lastElementChild !== marker) grid.append(marker);
   pageObserver ??= new IntersectionObserver((entries) => {
     const seen = entries.find((entry) => entry.isIntersecting);
     const target = seen?.target as HTMLElement | undefined;
     const parent = target?.parentElement;
     if (!target || !parent) return;
     pageObserver?.unobserve(target);
-    drawMoreFaces(parent, drawnGroups + BOARD_PAGE_SIZE);
+    drawFaces(parent, drawnGroups + BOARD_PAGE_SIZE, drawnGroups);
   }, { rootMargin: `${PAGE_AHEAD_PX}px 0px` });
-  pageObserver.observe(more);
+  pageObserver.observe(marker);
 }
 
-/** Redraws the whole board: filters and grid. */
+/** The markup this view last wrote into the filter bar and the statistics strip. */
+const writtenMarkup = new WeakMap<Element, string>();
+
+/** Markup into an element only when it differs from what was last written there. */
+function setMarkup(el: HTMLElement, html: string): void {
+  if (writtenMarkup.get(el) === html) return;
+  el.innerHTML = html;
+  writtenMarkup.set(el, html);
+}
+
+/** Redraws the whole board: filters and grid, changing only what changed. */
 export function renderCounterBoard(): void {
   const section = contentSectionFor('counter');
   const bar = filterBarFor('counter');
   if (!section) return;
   settleFilters();
   normalizePinsBeforeDrawing();
-  if (bar) bar.innerHTML = filtersHtml();
+  if (bar) setMarkup(bar, filtersHtml());
   renderCounterListHead(section);
   lastDescriptors = counterCardDescriptors(counterState.counterExtraSlots, counterState.counterCards, counterState, boardSpecies);
   lastGroups = groupedCounterCardDescriptors(lastDescriptors);
   const body = boardBody(section);
   const identity = boardIdentity();
-  const keep = identity === drawnBoard ? Math.max(drawnGroups, BOARD_PAGE_SIZE) : BOARD_PAGE_SIZE;
+  const first = boardFirstPage(window.innerWidth || 1536);
+  const keep = identity === drawnBoard ? Math.max(drawnGroups, first) : first;
   drawnBoard = identity;
-  drawnGroups = 0;
   pageObserver?.disconnect();
   if (lastGroups.length) {
-    body.innerHTML = '<div class="counter-grid"></div>';
-    drawMoreFaces(body.firstElementChild as HTMLElement, keep);
+    let grid = body.querySelector<HTMLElement>(':scope > .counter-grid');
+    if (!grid || body.childElementCount !== 1) {
+      grid = document.createElement('div');
+      grid.className = 'counter-grid';
+      body.replaceChildren(grid);
+      drawnFaces.clear();
+    }
+    drawFaces(grid, keep, 0);
   } else {
+    drawnGroups = 0;
+    drawnFaces.clear();
     body.innerHTML = `<p class="view-empty">${escapeHtml(emptyBoardText(counterState, !!counterPanel(counterState.counterVersion)))}</p>`;
   }
   if (openGroupKey) renderGroupDrawer();
@@ -294,7 +380,7 @@ export function renderCounterListHead(section: HTMLElement): void {
   const head = section.querySelector<HTMLElement>('[data-list-head]');
   if (!head) return;
   const n = counterState.counterTrash.length;
-  head.innerHTML = `<button type="button" id="counterTrashButton" class="counter-trash-btn" title="${escapeAttr(counterTrashButtonTitle(n))}">回收站${n ? `<span class="counter-trash-badge">${n}</span>` : ''}</button>`;
+  setMarkup(head, `<button type="button" id="counterTrashButton" class="counter-trash-btn" title="${escapeAttr(counterTrashButtonTitle(n))}">回收站${n ? `<span class="counter-trash-badge">${n}</span>` : ''}</button>`);
 }
 
 /** Redraws one card's face in place (the group's cover when it is in a stack). */
@@ -309,10 +395,11 @@ export function renderCounterFace(version: string, mode: string, target: number)
     if (openGroupKey) renderGroupDrawer();
     return;
   }
-  const holder = document.createElement('div');
-  holder.innerHTML = groupHtml(group);
-  const fresh = holder.firstElementChild;
-  if (fresh) el.replaceWith(fresh);
+  const html = groupHtml(group);
+  if (drawnFaces.get(group.key)?.html === html && drawnFaces.get(group.key)?.el === el) return;
+  const [fresh] = elementsOf([html]);
+  el.replaceWith(fresh);
+  drawnFaces.set(group.key, { html, el: fresh });
 }
 
 /**
@@ -644,14 +731,7 @@ function bindBoard(section: HTMLElement, bar: HTMLElement | null): void {
   bar?.addEventListener('change', onFilterChange);
 }
 
-/** The view memory's game and mode, applied once when still valid. */
-export function applyRememberedBoard(): void {
-  const memory = readViewMemory();
-  if (memory.counterVersion && counterPanel(memory.counterVersion)) counterState.counterVersion = memory.counterVersion;
-  if (memory.counterMode && (memory.counterMode === COUNTER_MODE_ALL || counterPanelModeList(counterState.counterVersion).some((m) => m.key === memory.counterMode))) {
-    counterState.counterMode = memory.counterMode;
-  }
-}
+export { applyRememberedBoard } from './remembered';
 
 export function boardShown(): boolean {
   return activeView() === 'counter';
@@ -665,6 +745,7 @@ export function resetBoardForTests(): void {
   openGroupKey = '';
   drawnGroups = 0;
   drawnBoard = '';
+  drawnFaces.clear();
   pageObserver?.disconnect();
   pageObserver = null;
 }

@@ -23,7 +23,7 @@ import {
   toggleCounterMiniEditMode,
 } from './panels';
 import { toggleCounterCardPinned } from './actions';
-import './index';
+import './board';
 
 const UID = '123456';
 const CARDS = `${COUNTER_CARDS_STORAGE_KEY}:${UID}`;

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 // Other features (the floating ball, goals, the home page) drive the board by these names.
 import { describe, expect, it } from 'vitest';
-import * as board from './index';
+// They live with the board's code, which loads on first use.
+import * as board from './board';
 import * as hunts from '../hunt-stats';
 
 const BOARD_NAMES = [

@@ -1,69 +1,70 @@
-// Entry of the counter board: registers the "计数" view, wires the counter
-// store's hooks, the counting keys, the odds at completion and the record
-// dialog. Other features (the floating ball, goals) import from here.
+// Entry of the counter board: registers the "计数" view and wires the counter
+// store's hooks. The board itself (grid, card panels, record dialog, counting
+// keys) is loaded on first use, or once the shell is idle after start-up, so
+// that the first screen does not wait for it.
 
 import { registerStartupTask } from '../../app/startup';
 import { activeView, registerView, switchView } from '../../app/views';
-import { counterCardOdds } from '../shiny-odds/engine';
-import { readSavedOdds } from '../shiny-odds/saved';
+import { showToast } from '../../shared/ui/toast';
 import { counterState, redrawCounterTrashPanel, setCounterHooks } from '../counter';
-import { setBoardRedraw } from './actions';
-import { applyRememberedBoard, openCard, patchCounterFaceCounts, renderCounterBoard, renderCounterFace, setBoardHooks } from './board-view';
-import { setCounterOddsProvider } from './completion';
-import { bindCounterKeys } from './keyboard';
-import {
-  bindCounterIdle,
-  closeCounterMiniWindowsForKey,
-  rerenderAllCounterMiniWindows,
-  rerenderCounterMiniWindowsForTarget,
-  setPanelHooks,
-} from './panels';
-import { openRecordDialog, setRecordRedraw } from './record-dialog';
+import { applyRememberedBoard } from './remembered';
 import { speciesNameZh } from './species';
 
-export * from './panels';
-export { renderCounterBoard } from './board-view';
-export {
-  toggleCounterCardPinned, toggleCounterGoalDone, counterReadOnly, setCounterReadOnly, moveCounterCardInGroup, setCounterCardGroupPrimary,
-} from './actions';
-export { setCounterOddsProvider, onCounterRecorded } from './completion';
-export {
-  counterCardDescriptors,
-  counterBlankSlots,
-  allCounterBlankSlots,
-  counterGroupDescriptors,
-  groupedCounterCardDescriptors,
-  counterDescriptorRegion,
-} from './descriptors';
-export { counterCardGroupKey, counterSlotPinnable, normalizeCounterGroupPins } from './pins';
 export { COUNTER_BALL_KEY_HELP } from './keys';
 
-function redrawCard(version: string, mode: string, target: number): void {
-  renderCounterFace(version, mode, target);
-  rerenderCounterMiniWindowsForTarget(version, mode, target);
+type Board = typeof import('./board');
+
+export const BOARD_LOAD_FAILED_TEXT = '计数板没能载入，请重试';
+
+let board: Board | null = null;
+let loading: Promise<Board> | null = null;
+
+/** The board's code; loaded once. A failed load may be tried again. */
+export function loadCounterBoard(): Promise<Board> {
+  loading ??= import('./board').then((loaded) => {
+    board = loaded;
+    return loaded;
+  }, (error: unknown) => {
+    loading = null;
+    throw error;
+  });
+  return loading;
+}
+
+/**
+ * Loads the board in a quiet moment after start-up and draws its first page
+ * into the hidden view, so that opening 计数 only has to show it (a redraw
+ * then changes only what changed meanwhile).
+ */
+const PRELOAD_AFTER_MS = 3000;
+
+function preloadWhenIdle(): void {
+  setTimeout(() => {
+    loadCounterBoard().then((loaded) => {
+      if (activeView() !== 'counter') loaded.renderCounterBoard();
+    }).catch((error: unknown) => console.warn('[counter] 计数板预载失败', error));
+  }, PRELOAD_AFTER_MS);
 }
 
 function redrawAll(): void {
-  if (activeView() === 'counter') renderCounterBoard();
-  rerenderAllCounterMiniWindows();
-  redrawCounterTrashPanel();
+  if (board) board.redrawBoard();
+  else redrawCounterTrashPanel();
 }
 
 function openCardFromElsewhere(version: string, mode: string, target: number): void {
   counterState.counterVersion = version;
   counterState.counterMode = mode;
-  if (activeView() !== 'counter') switchView('counter');
-  else renderCounterBoard();
-  openCard({ version, mode, target });
+  loadCounterBoard().then((loaded) => {
+    if (activeView() !== 'counter') switchView('counter');
+    else loaded.renderCounterBoard();
+    loaded.openCard({ version, mode, target });
+  }, (error: unknown) => {
+    console.warn('[counter] 计数板载入失败', error);
+    showToast(BOARD_LOAD_FAILED_TEXT, 'danger');
+  });
 }
 
-setBoardRedraw({ card: redrawCard, board: redrawAll, openRecord: openRecordDialog });
-setBoardHooks({ openRecord: openRecordDialog });
-setPanelHooks({ face: renderCounterFace, patchFace: patchCounterFaceCounts, board: redrawAll, openRecord: openRecordDialog, ballEntry: null });
-setRecordRedraw(redrawCard);
-setCounterOddsProvider((version, mode, rowId) => counterCardOdds(version, mode, rowId, readSavedOdds()));
-
-registerView('counter', { refresh: () => renderCounterBoard() });
+registerView('counter', { refresh: () => (board ? board.renderCounterBoard() : loadCounterBoard().then((loaded) => loaded.renderCounterBoard())) });
 
 registerStartupTask(
   'counter-board',
@@ -72,13 +73,10 @@ registerStartupTask(
       speciesName: (id) => speciesNameZh(id),
       redraw: redrawAll,
       openCard: openCardFromElsewhere,
-      closeCardPanels: closeCounterMiniWindowsForKey,
+      closeCardPanels: (key) => board?.closeCounterMiniWindowsForKey(key),
     });
     applyRememberedBoard();
-    if (typeof window !== 'undefined') {
-      bindCounterKeys(window);
-      bindCounterIdle(document);
-    }
+    if (typeof window !== 'undefined') preloadWhenIdle();
   },
   'after-login',
 );

@@ -1,7 +1,7 @@
 // Entry of the hunt statistics: mounts the "hunt" tool's body in the tool
 // host and offers the live hunt list and counts (achievements count hunts).
 
-import { registerHuntStatistics } from '../tools/view';
+import { registerHuntStatistics } from '../tools/host';
 import { setStatusHuntCounter } from '../custom-cards/binder/hooks';
 import { allCards } from '../custom-cards/store';
 import { loadGameSaves } from '../custom-cards/game-saves';

@@ -38,6 +38,30 @@ export function registerModalTool(key: string, loader: ModalLoader): void {
   modalLoaders.set(key, loader);
 }
 
+export interface HuntStatisticsHeader {
+  eyebrow: string;
+  title: string;
+  subtitle: string;
+}
+
+let huntStatisticsMount: ((area: HTMLElement) => void) | null = null;
+let huntStatisticsHeader: HuntStatisticsHeader = {
+  eyebrow: 'TOOL · HUNT STATS',
+  title: '狩猎统计',
+  subtitle: '编辑卡数量、完成的计数卡、完成的目标，以及运气图和最近的狩猎。',
+};
+
+/** The hunt statistics (counter board) mount their body here and keep their own header. */
+export function registerHuntStatistics(mount: (area: HTMLElement) => void, header?: HuntStatisticsHeader): void {
+  huntStatisticsMount = mount;
+  if (header) huntStatisticsHeader = header;
+}
+
+/** The registered hunt statistics body (null while none is) and its header. */
+export function huntStatistics(): { mount: ((area: HTMLElement) => void) | null; header: HuntStatisticsHeader } {
+  return { mount: huntStatisticsMount, header: huntStatisticsHeader };
+}
+
 export function hasToolPanel(key: string): boolean {
   return panelLoaders.has(key);
 }

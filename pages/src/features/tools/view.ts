@@ -7,7 +7,7 @@ import { filterBarFor, switchView } from '../../app/views';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { HOME_TOOLS, TOOL_PANEL_HEADERS, ToolEntry, isNsGroup, toolEntry, toolGroupLabel, toolName } from './catalog';
 import { onOpenToolRequest } from '../../shared/events/open-tool';
-import { ToolPanelHost, TOOL_LOAD_FAILED_TEXT, TOOL_NOT_READY_TEXT, hasModalTool, hasToolPanel, loadAndOpenModal } from './host';
+import { ToolPanelHost, TOOL_LOAD_FAILED_TEXT, TOOL_NOT_READY_TEXT, hasModalTool, hasToolPanel, huntStatistics, loadAndOpenModal } from './host';
 import { groupTools, recentUseText, searchTools } from './logic';
 import {
   readAllRecentTools,
@@ -40,18 +40,7 @@ const state: ToolsViewState = { query: '', focusedTool: null, selectedGroup: nul
 
 let root: HTMLElement | null = null;
 let panelHost: ToolPanelHost | null = null;
-let huntStatisticsMount: ((area: HTMLElement) => void) | null = null;
-let defaultHuntHeader: { eyebrow: string; title: string; subtitle: string } = {
-  eyebrow: 'TOOL · HUNT STATS',
-  title: '狩猎统计',
-  subtitle: '编辑卡数量、完成的计数卡、完成的目标，以及运气图和最近的狩猎。',
-};
-
-/** The hunt statistics (counter board) mount their body here and keep their own header. */
-export function registerHuntStatistics(mount: (area: HTMLElement) => void, header?: typeof defaultHuntHeader): void {
-  huntStatisticsMount = mount;
-  if (header) defaultHuntHeader = header;
-}
+export { registerHuntStatistics } from './host';
 
 export function openedHomeTool(): string | null {
   return state.openedTool;
@@ -70,7 +59,7 @@ function gridColumns(grid: Element | null): number {
 
 /** Whether the tool can be opened in this build: its panel, modal or statistics are there. */
 export function toolAvailable(entry: ToolEntry): boolean {
-  if (entry.kind === 'statistics') return huntStatisticsMount !== null;
+  if (entry.kind === 'statistics') return huntStatistics().mount !== null;
   return entry.kind === 'modal' ? hasModalTool(entry.key) : hasToolPanel(entry.key);
 }
 
@@ -257,7 +246,8 @@ async function showToolInView(key: string): Promise<void> {
   const huntBody = container.querySelector<HTMLElement>('[data-tools-hunt-body]')!;
   const toolBody = container.querySelector<HTMLElement>('[data-tools-body]')!;
   if (entry.kind === 'statistics') {
-    setPanelHeader(container, defaultHuntHeader);
+    const { mount: huntStatisticsMount, header } = huntStatistics();
+    setPanelHeader(container, header);
     toolBody.hidden = true;
     huntBody.hidden = false;
     if (!huntStatisticsMount) {
