@@ -12,6 +12,8 @@ import './features/counter-board/index';
 import './features/hunt-stats/index';
 import './features/pokedex/index';
 import './features/collections/index';
+import './features/goals/index';
+import './features/home/index';
 import { startShell } from './app/shell';
 import { preparePageStore } from './shared/storage/page-store';
 

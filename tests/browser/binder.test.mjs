@@ -234,7 +234,7 @@ describe('the card binder in the real application', () => {
       await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden && m.children.length > 0`));
       return js(app, `return [...document.querySelectorAll('.card-menu [role="menuitem"]')].map((b) => b.firstChild.textContent)`);
     };
-    assert.deepEqual(await menu(), ['打开', '编辑这张卡', '喜欢 ♥', '复制名字']);
+    assert.deepEqual(await menu(), ['打开', '编辑这张卡', '加入展示', '喜欢 ♥', '复制名字']);
     await js(app, `[...document.querySelectorAll('.card-menu [role="menuitem"]')].find((b) => b.textContent.startsWith('喜欢')).click()`);
     await waitToast(app, '已加入喜欢');
     assert.deepEqual((await stored(app, 'local-pokedex-favorites')).custom, ['raichu']);
