@@ -6,13 +6,11 @@ import {
   HOME_MAIN_WORK_STORAGE_KEY, HOME_PARTNER_TEAM_STORAGE_KEY, HOME_PROGRESS_COLLAPSED_KEY, notifyDataChanged, read, readGlobalJson,
   remove, write, writeGlobal,
 } from '../../shared/storage';
-import { normalizeWork, type EditCard } from '../../shared/rules';
 import { showToast } from '../../shared/ui/toast';
 import { counterState } from '../counter';
 import { allCards, cardById, cardIsIncomplete } from '../custom-cards/store';
 import { loadGameSaves, ownedGamesOf } from '../custom-cards/game-saves';
 import { readFavorites } from '../custom-cards/favorites';
-import { timeOf } from '../custom-cards/binder/facts';
 import { dexRecords } from '../dex';
 import { huntCount } from '../hunt-stats';
 import { profileStore } from '../trainer-profile';
@@ -20,7 +18,7 @@ import { loggedInProfile } from '../trainer-profile/session';
 import type { TrainerProfile } from '../trainer-profile/profile-rules';
 import { achievementList, userStats, type Achievement, type UserStats } from './achievements';
 import { homeCloud } from './cloud-seam';
-import { normaliseTeam, teamWithAdded, teamWithout, teamWithPlaced, toggleTitle, type AddResult, type PartnerCardState, type Team } from './team';
+import { defaultMainWork, normaliseTeam, teamWithAdded, teamWithout, teamWithPlaced, toggleTitle, type AddResult, type PartnerCardState, type Team } from './team';
 
 export const TEAM_WRITE_FAILED = '伙伴队伍没存上，请检查本机存储后重试';
 export const TITLE_WRITE_FAILED = '称号没存上，请检查本机存储后重试';
@@ -155,25 +153,6 @@ export function chosenMainWork(): string {
   } catch {
     return text.trim();
   }
-}
-
-/** The work with the most complete edit cards, the first to reach that number on a tie. */
-export function defaultMainWork(cards: readonly EditCard[], isCounted: (card: EditCard) => boolean): string {
-  const ordered = cards.map((card, i) => ({ card, i })).filter(({ card }) => isCounted(card) && normalizeWork(card.work))
-    .sort((a, b) => (timeOf(a.card.createdAt) - timeOf(b.card.createdAt)) || b.i - a.i);
-  const counts = new Map<string, number>();
-  let best = '';
-  let bestCount = 0;
-  for (const { card } of ordered) {
-    const work = normalizeWork(card.work);
-    const n = (counts.get(work) ?? 0) + 1;
-    counts.set(work, n);
-    if (n > bestCount) {
-      best = work;
-      bestCount = n;
-    }
-  }
-  return best;
 }
 
 export function mainWork(): { work: string; chosen: boolean } {

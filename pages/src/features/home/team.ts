@@ -1,6 +1,9 @@
-// The partner team of the trainer card and the worn title, as values: six slots
-// of edit-card ids read normalised, adding, placing (with swaps) and removing;
-// which title may be worn. Pure; `home-store.ts` stores them.
+// The trainer card's values: the partner team (six slots of edit-card ids read
+// normalised, adding, placing with swaps, removing), which title may be worn,
+// and the default main version. Pure; `home-store.ts` stores them.
+
+import { normalizeWork, type EditCard } from '../../shared/rules';
+import { timeOf } from '../custom-cards/binder/facts';
 
 export const TEAM_SIZE = 6;
 
@@ -56,4 +59,23 @@ export function toggleTitle(worn: string, title: string, unlockedTitles: Readonl
   if (title && title === worn) return { ok: true, title: '', message: '已取下称号' };
   if (!unlockedTitles.has(title)) return { ok: false, error: '这个成就还没达成，称号暂时不能佩戴' };
   return { ok: true, title, message: `已佩戴称号「${title}」` };
+}
+
+/** The work with the most complete edit cards, the first to reach that number on a tie. */
+export function defaultMainWork(cards: readonly EditCard[], isCounted: (card: EditCard) => boolean): string {
+  const ordered = cards.map((card, i) => ({ card, i })).filter(({ card }) => isCounted(card) && normalizeWork(card.work))
+    .sort((a, b) => (timeOf(a.card.createdAt) - timeOf(b.card.createdAt)) || b.i - a.i);
+  const counts = new Map<string, number>();
+  let best = '';
+  let bestCount = 0;
+  for (const { card } of ordered) {
+    const work = normalizeWork(card.work);
+    const n = (counts.get(work) ?? 0) + 1;
+    counts.set(work, n);
+    if (n > bestCount) {
+      best = work;
+      bestCount = n;
+    }
+  }
+  return best;
 }
