@@ -7,7 +7,7 @@ import { currentScope, onDataChanged } from '../../shared/storage';
 import { showToast } from '../../shared/ui/toast';
 import { liveGoalProgress, speciesLoaded } from './context';
 import { watchToasts, type WatchRow } from './lifecycle';
-import { readGoals, runGoalAutoSteps } from './store';
+import { GOALS_CHANGED_EVENT, readGoals, runGoalAutoSteps } from './store';
 
 export const WATCH_DELAY_MS = 600;
 export const WATCH_INTERVAL_MS = 60_000;
@@ -27,6 +27,20 @@ export function goalWatch(): void {
   const { toasts, next } = watchToasts(previous && previous.scope === scope ? previous.parts : null, rows);
   previous = { scope, parts: next };
   for (const toast of toasts) showToast(toast.message, 'success', toast.durationMs ? { durationMs: toast.durationMs } : {});
+}
+
+/**
+ * A goal made or put back since the last run starts from where it stands now,
+ * so that reaching it later is told even when that comes before the next run.
+ */
+export function noteNewGoals(): void {
+  const scope = currentScope();
+  if (!previous || previous.scope !== scope || !speciesLoaded()) return;
+  for (const goal of readGoals()) {
+    if (previous.parts.has(goal.id)) continue;
+    const progress = liveGoalProgress(goal);
+    if (progress) previous.parts.set(goal.id, progress.part);
+  }
 }
 
 let timer: ReturnType<typeof setTimeout> | null = null;
@@ -54,6 +68,7 @@ export function startGoalWatch(): void {
   started = true;
   runSafely();
   onDataChanged(soon);
+  window.addEventListener(GOALS_CHANGED_EVENT, noteNewGoals);
   setInterval(() => {
     if (document.visibilityState !== 'hidden') runSafely();
   }, WATCH_INTERVAL_MS);

@@ -36,9 +36,11 @@ interface ViewState {
   wallTab: WallTab;
   /** The goal group while no goal exists: opened by hand for this run. */
   goalsOpened: boolean;
+  /** The page started without any goal: the goal group starts collapsed until one exists. */
+  goalsEmptyStart: boolean | null;
 }
 
-const state: ViewState = { subview: 'pokemon', menuSlot: -1, wallTab: 'all', goalsOpened: false };
+const state: ViewState = { subview: 'pokemon', menuSlot: -1, wallTab: 'all', goalsOpened: false, goalsEmptyStart: null };
 
 export function homeSubview(): HomeSubview {
   return state.subview;
@@ -149,7 +151,10 @@ function group(key: string, title: string, body: () => string, collapsed: boolea
 }
 
 function goalsCollapsed(collapsed: ReadonlySet<string>): boolean {
-  if (boardIsEmpty() && !state.goalsOpened) return true;
+  const empty = boardIsEmpty();
+  state.goalsEmptyStart ??= empty;
+  if (!empty) state.goalsEmptyStart = false;
+  if (state.goalsEmptyStart && !state.goalsOpened) return true;
   return collapsed.has('goals');
 }
 
@@ -251,7 +256,7 @@ function onPartnerAction(action: string): void {
 
 function onFold(key: string): void {
   const collapsed = readCollapsed();
-  if (key === 'goals' && boardIsEmpty()) {
+  if (key === 'goals' && state.goalsEmptyStart) {
     state.goalsOpened = !state.goalsOpened;
     if (state.goalsOpened) collapsed.delete('goals');
   } else if (collapsed.has(key)) collapsed.delete(key);
@@ -335,6 +340,7 @@ export function resetHomeViewForTests(): void {
   state.subview = 'pokemon';
   state.menuSlot = -1;
   state.goalsOpened = false;
+  state.goalsEmptyStart = null;
   lastSubview = 'pokemon';
   root = null;
 }
