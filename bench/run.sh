@@ -4,7 +4,7 @@
 # the counter board's first open (bench/startup.mjs); binary size, the
 # archive's build time for the current pages, counting key presses on a full
 # counter board, the page store on the host's database beside Web Storage,
-# the tools' recalculation, and the Pokédex (dex records and the grid). Needs a built tree (scripts/build.sh).
+# the tools' recalculation, the Pokédex (dex records and the grid) and the home page. Needs a built tree (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,3 +40,6 @@ node bench/tool-recalc.mjs
 
 echo "== 图鉴 =="
 node bench/pokedex.mjs
+
+echo "== 首页 =="
+node bench/home.mjs

@@ -1,23 +1,47 @@
 // The live inputs of goal progress: the user's dex records, the counted edit
 // cards, the card facts the filter rule reads, the mark and ribbon names and
-// the counter boards. Progress is memoised per goal until the data changes.
+// the counter boards. Progress is memoised per goal until the collection changes.
 
 import { getDataLookups, MARKS_SHOWN_AS_RIBBONS } from '../../shared/data/lookups';
-import { DATA_LOADED_EVENT } from '../../shared/data/loader';
-import { onDataChanged } from '../../shared/storage';
+import { readPref, SINGLE_DEX_PREF } from '../../shared/state/ui-prefs';
 import { COUNTER_VERSIONS } from '../counter';
-import { allCards, cardIsIncomplete } from '../custom-cards/store';
+import { allCards } from '../custom-cards/store';
+import { loadGameSaves } from '../custom-cards/game-saves';
+import { manualTableText } from '../dex/manual';
 import { cardFacts } from '../custom-cards/binder/context';
 import { ballLabel } from '../custom-cards/binder/labels';
 import { dexRecord, dexRecords } from '../dex';
 import { goalProgress, type GoalProgress, type ProgressContext } from './progress';
 import type { Goal } from './record';
 
-let counted: { cards: unknown; list: ReturnType<typeof allCards> } | null = null;
+/**
+ * What dex completion and goal progress depend on: the card list, the trainer IDs
+ * (completeness), the manual light-ups, the single-dex mode and the reference data.
+ * A data-changed signal that touches none of them (a counted encounter) keeps
+ * everything computed from them.
+ */
+export interface CollectionStamp {
+  cards: unknown;
+  saves: unknown;
+  manual: string;
+  single: string;
+  lookups: unknown;
+}
 
-function countedCards(): ReturnType<typeof allCards> {
-  const cards = allCards();
-  if (!counted || counted.cards !== cards) counted = { cards, list: cards.filter((c) => !cardIsIncomplete(c)) };
+export function collectionStamp(): CollectionStamp {
+  return { cards: allCards(), saves: loadGameSaves(), manual: manualTableText(), single: readPref(SINGLE_DEX_PREF), lookups: getDataLookups() };
+}
+
+export function sameCollection(a: CollectionStamp | null, b: CollectionStamp): boolean {
+  return !!a && a.cards === b.cards && a.saves === b.saves && a.manual === b.manual && a.single === b.single && a.lookups === b.lookups;
+}
+
+let counted: { stamp: CollectionStamp; list: ReturnType<typeof allCards> } | null = null;
+
+/** The complete edit cards (incomplete ones count nowhere), kept until the collection changes. */
+export function countedCards(): ReturnType<typeof allCards> {
+  const stamp = collectionStamp();
+  if (!counted || !sameCollection(counted.stamp, stamp)) counted = { stamp, list: allCards().filter((c) => !cardFacts(c).incomplete) };
   return counted.list;
 }
 
@@ -54,19 +78,16 @@ export function speciesLoaded(): boolean {
 }
 
 let memo = new WeakMap<Goal, GoalProgress | null>();
-let memoCards: unknown = null;
-let bound = false;
+let memoStamp: CollectionStamp | null = null;
 
-/** A goal's live progress (null: its source no longer exists), memoised per stored record until the data changes. */
+/**
+ * A goal's live progress (null: its source no longer exists), memoised per stored
+ * record until the collection changes.
+ */
 export function liveGoalProgress(goal: Goal): GoalProgress | null {
-  if (!bound) {
-    bound = true;
-    onDataChanged(dropProgressMemo);
-    if (typeof document !== 'undefined') document.addEventListener(DATA_LOADED_EVENT, dropProgressMemo);
-  }
-  const cards = allCards();
-  if (cards !== memoCards) {
-    memoCards = cards;
+  const stamp = collectionStamp();
+  if (!sameCollection(memoStamp, stamp)) {
+    memoStamp = stamp;
     memo = new WeakMap();
   }
   if (memo.has(goal)) return memo.get(goal) ?? null;
@@ -77,4 +98,5 @@ export function liveGoalProgress(goal: Goal): GoalProgress | null {
 
 export function dropProgressMemo(): void {
   memo = new WeakMap();
+  memoStamp = null;
 }

@@ -97,9 +97,23 @@ interface Pool {
   wall?: GoalProgress['wall'];
 }
 
-function countBySpecies(cards: readonly EditCard[], keep: (card: EditCard) => boolean): Map<number, number> {
+const countCache = new WeakMap<readonly EditCard[], Map<string, Map<number, number>>>();
+
+/**
+ * Cards per species among those `keep` accepts. Goals on the same wall count the
+ * same card list with the same filter: `label` names the filter so the count is
+ * made once per list (the lists are the dex records', replaced when they change).
+ */
+function countBySpecies(cards: readonly EditCard[], keep: (card: EditCard) => boolean, label = ''): Map<number, number> {
+  const byLabel = label ? countCache.get(cards) ?? new Map<string, Map<number, number>>() : null;
+  const hit = byLabel?.get(label);
+  if (hit) return hit;
   const out = new Map<number, number>();
   for (const card of cards) if (keep(card)) out.set(card.pokemonId, (out.get(card.pokemonId) ?? 0) + 1);
+  if (byLabel) {
+    byLabel.set(label, out);
+    countCache.set(cards, byLabel);
+  }
   return out;
 }
 
@@ -162,7 +176,7 @@ function wallPool(record: DexRecord, goal: Goal, ctx: ProgressContext): Pool | n
     };
   }
   const tab = tabFor(record, goal.tab);
-  const counts = countBySpecies(record.cards, cardsLighting(record, tab));
+  const counts = countBySpecies(record.cards, cardsLighting(record, tab), `${record.key}|${tab.kind}`);
   const condition = GOAL_TAB_LABELS[tab.kind];
   return {
     name: `${record.name} · ${condition}`, wallName: record.name, condition, entries: tab.entries, lit: tab.lit, total: tab.total,
@@ -206,7 +220,7 @@ function generationPool(label: string, goal: Goal, ctx: ProgressContext): Pool |
   const gen = generationOf(label);
   if (!gen) return null;
   const shiny = goal.tab === 'shiny';
-  const counts = countBySpecies(ctx.cards, (card) => card.pokemonId >= gen.from && card.pokemonId <= gen.to && (!shiny || isShinyCard(card)));
+  const counts = countBySpecies(ctx.cards, (card) => card.pokemonId >= gen.from && card.pokemonId <= gen.to && (!shiny || isShinyCard(card)), `gen|${gen.label}|${shiny}`);
   const entries = Array.from({ length: gen.to - gen.from + 1 }, (_, i) => gen.from + i);
   const condition = GOAL_TAB_LABELS[shiny ? 'shiny' : 'normal'];
   const wallName = `第 ${gen.label} 世代`;

@@ -50,7 +50,18 @@ export function albumFigures(cards: readonly EditCard[]): AlbumFigures {
   return { cards: cards.length, species: species.size, shiny, sizeMarks: size, innateMarks: innate };
 }
 
+let listMemo: { cards: readonly EditCard[]; key: string; list: EditCard[] } | null = null;
+
+/** The album's cards for a filter and sort (kept while the card list, the filter, the sort and the team stay). */
 export function albumCards(cards: readonly EditCard[], state: AlbumState, team: readonly string[]): EditCard[] {
+  const key = `${state.filter}|${state.sort}|${state.filter === 'team' ? team.join(',') : ''}`;
+  if (listMemo && listMemo.cards === cards && listMemo.key === key) return listMemo.list;
+  const list = sortedAlbumCards(cards, state, team);
+  listMemo = { cards, key, list };
+  return list;
+}
+
+function sortedAlbumCards(cards: readonly EditCard[], state: AlbumState, team: readonly string[]): EditCard[] {
   const keep = (card: EditCard): boolean => {
     switch (state.filter) {
       case 'shiny': return card.shiny === 'shiny';
@@ -60,11 +71,9 @@ export function albumCards(cards: readonly EditCard[], state: AlbumState, team: 
       default: return true;
     }
   };
-  const list = cards.filter(keep);
-  const added = (c: EditCard) => timeOf(c.createdAt);
-  return state.sort === 'dex'
-    ? list.sort((a, b) => a.pokemonId - b.pokemonId || added(b) - added(a))
-    : list.sort((a, b) => added(b) - added(a));
+  const decorated = cards.filter(keep).map((card) => ({ card, at: timeOf(card.createdAt) }));
+  decorated.sort(state.sort === 'dex' ? (a, b) => a.card.pokemonId - b.card.pokemonId || b.at - a.at : (a, b) => b.at - a.at);
+  return decorated.map((d) => d.card);
 }
 
 function cardHtml(card: EditCard): string {

@@ -12,6 +12,7 @@ import { allCards, cardById, cardIsIncomplete } from '../custom-cards/store';
 import { loadGameSaves, ownedGamesOf } from '../custom-cards/game-saves';
 import { readFavorites } from '../custom-cards/favorites';
 import { dexRecords } from '../dex';
+import { collectionStamp, countedCards, sameCollection, type CollectionStamp } from '../goals/context';
 import { huntCount } from '../hunt-stats';
 import { profileStore } from '../trainer-profile';
 import { loggedInProfile } from '../trainer-profile/session';
@@ -26,31 +27,47 @@ export const MAIN_WORK_WRITE_FAILED = '主力版本没存上，请检查本机�
 
 // ---- statistics ------------------------------------------------------------------------
 
-let statsMemo: { cards: unknown; records: unknown; saves: unknown; counters: unknown; favorites: string; hunts: string; stats: UserStats } | null = null;
+let huntMemo: { cards: unknown; saves: unknown; done: string; value: { total: number; encounters: number } } | null = null;
 
-/** The user statistics, recomputed only when one of their inputs changed. */
-export function liveUserStats(): UserStats {
+/** The hunt count and encounters; worked out again only when the cards, the saves or the finished hunts changed. */
+function liveHuntCount(): { total: number; encounters: number } {
   const cards = allCards();
-  const records = dexRecords();
   const saves = loadGameSaves();
+  const done = Object.entries(counterState.counterCards).filter(([, c]) => c?.goal?.done).map(([k, c]) => `${k}:${c.goal?.doneCount ?? ''}`).join('|');
+  if (!huntMemo || huntMemo.cards !== cards || huntMemo.saves !== saves || huntMemo.done !== done) huntMemo = { cards, saves, done, value: huntCount() };
+  return huntMemo.value;
+}
+
+let statsMemo: { collection: CollectionStamp; slots: unknown; favorites: string; hunts: string; stats: UserStats } | null = null;
+
+/**
+ * The user statistics, recomputed only when one of their inputs changed (a counted
+ * encounter changes none of them, so it costs no dex records).
+ */
+export function liveUserStats(): UserStats {
+  const collection = collectionStamp();
   const slots = counterState.counterExtraSlots;
   const favorites = readFavorites();
   const favoriteText = JSON.stringify(favorites);
-  const hunts = huntCount();
+  const hunts = liveHuntCount();
   const huntText = `${hunts.total}|${hunts.encounters}`;
-  if (statsMemo && statsMemo.cards === cards && statsMemo.records === records && statsMemo.saves === saves && statsMemo.counters === slots
+  if (statsMemo && sameCollection(statsMemo.collection, collection) && statsMemo.slots === slots
     && statsMemo.favorites === favoriteText && statsMemo.hunts === huntText) return statsMemo.stats;
   const stats = userStats({
-    cards, isCounted: (card) => !cardIsIncomplete(card), records, ownedGames: ownedGamesOf(saves).length, hunts,
+    cards: countedCards(), isCounted: () => true, records: dexRecords(), ownedGames: ownedGamesOf(loadGameSaves()).length, hunts,
     counterSlots: slots.filter((s) => s.pokemonId !== null).length,
     favorites: Object.values(favorites).reduce((sum, list) => sum + list.length, 0),
   });
-  statsMemo = { cards, records, saves, counters: slots, favorites: favoriteText, hunts: huntText, stats };
+  statsMemo = { collection, slots, favorites: favoriteText, hunts: huntText, stats };
   return stats;
 }
 
+let achievementsMemo: { stats: UserStats; list: Achievement[] } | null = null;
+
 export function liveAchievements(): Achievement[] {
-  return achievementList(liveUserStats());
+  const stats = liveUserStats();
+  if (!achievementsMemo || achievementsMemo.stats !== stats) achievementsMemo = { stats, list: achievementList(stats) };
+  return achievementsMemo.list;
 }
 
 // ---- the profile and its worn title -------------------------------------------------------
@@ -155,10 +172,14 @@ export function chosenMainWork(): string {
   }
 }
 
+let mainMemo: { cards: unknown; work: string } | null = null;
+
 export function mainWork(): { work: string; chosen: boolean } {
   const chosen = chosenMainWork();
   if (chosen) return { work: chosen, chosen: true };
-  return { work: defaultMainWork(allCards(), (c) => !cardIsIncomplete(c)), chosen: false };
+  const cards = countedCards();
+  if (!mainMemo || mainMemo.cards !== cards) mainMemo = { cards, work: defaultMainWork(cards, () => true) };
+  return { work: mainMemo.work, chosen: false };
 }
 
 /** Sets the main work, or with '' goes back to the default one. */

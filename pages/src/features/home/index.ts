@@ -4,6 +4,7 @@
 // the home page and an open dex wall after data changes.
 
 import { registerView } from '../../app/views';
+import { registerStartupTask } from '../../app/startup';
 import { registerCardMenuEntries } from '../../app/card-menu';
 import { registerStatusSource, type StatusFigures } from '../../app/status-line';
 import { registerQuickNavSection, type QuickNavEntry } from '../../app/quick-nav/sources';
@@ -16,7 +17,7 @@ import { allCards } from '../custom-cards/store';
 import { statusFigures } from '../custom-cards/binder/hooks';
 import { dexRecord, NATIONAL_DEX, outbreakActivities, type OutbreakEntry } from '../dex';
 import { manualTableText } from '../dex/manual';
-import { GOALS_CHANGED_EVENT } from '../goals';
+import { GOALS_CHANGED_EVENT, liveGoalProgress, readGoals } from '../goals';
 import { readRecentTools, toolEntry, toolName } from '../tools';
 import { registerTrainerPanelSection } from '../trainer-profile';
 import { liveAchievements, liveUserStats, wearTitle } from './home-store';
@@ -24,7 +25,7 @@ import { editGoalOnWall, lastOpenedWall, openDexWall, refreshDexWall, setWallAct
 import { setBoardHooks } from './goal-board';
 import { mainWorkMenuEntries, partnerMenuEntries } from './partner-menus';
 import { trainerPanelHtml } from './trainer-panel';
-import { refreshHomeView, scheduleHomeRender } from './view';
+import { refreshHomeView, scheduleHomeRender, shelvesHtml } from './view';
 import { bindStatusMarquee } from './marquee';
 
 export { userStats, achievementList, ACHIEVEMENTS, type UserStats, type Achievement } from './achievements';
@@ -98,6 +99,28 @@ function bindTrainerPanel(): void {
     toggleTopbarPanel('trainer');
   });
 }
+
+// ---- warming up ------------------------------------------------------------------------------------
+// After the data load the home page's figures are worked out in the background, a
+// piece per task, so that opening the home page later finds them ready.
+
+function warmHome(): void {
+  const steps = [() => liveUserStats(), () => shelvesHtml(), ...readGoals().map((goal) => () => liveGoalProgress(goal))];
+  const next = () => {
+    const step = steps.shift();
+    if (!step) return;
+    try {
+      step();
+    } catch (error) {
+      console.warn('[home] 首页数据预热失败', error);
+      return;
+    }
+    window.setTimeout(next, 0);
+  };
+  window.setTimeout(next, 0);
+}
+
+registerStartupTask('home-warm', warmHome, 'after-login');
 
 if (typeof window !== 'undefined') {
   onDataChanged(() => {

@@ -63,8 +63,8 @@ export function toggleTitle(worn: string, title: string, unlockedTitles: Readonl
 
 /** The work with the most complete edit cards, the first to reach that number on a tie. */
 export function defaultMainWork(cards: readonly EditCard[], isCounted: (card: EditCard) => boolean): string {
-  const ordered = cards.map((card, i) => ({ card, i })).filter(({ card }) => isCounted(card) && normalizeWork(card.work))
-    .sort((a, b) => (timeOf(a.card.createdAt) - timeOf(b.card.createdAt)) || b.i - a.i);
+  const ordered = cards.map((card, i) => ({ card, i, at: timeOf(card.createdAt) })).filter(({ card }) => isCounted(card) && normalizeWork(card.work))
+    .sort((a, b) => (a.at - b.at) || b.i - a.i);
   const counts = new Map<string, number>();
   let best = '';
   let bestCount = 0;

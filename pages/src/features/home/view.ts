@@ -9,11 +9,12 @@ import { HUNT_TOOL_KEY, requestOpenTool } from '../../shared/events/open-tool';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { showToast } from '../../shared/ui/toast';
 import { storedRunMode } from '../trainer-profile/session';
-import { allCards, cardById, cardIsIncomplete } from '../custom-cards/store';
+import { cardById } from '../custom-cards/store';
 import { openCardDetail } from '../custom-cards/binder/detail';
 import { cardFacts } from '../custom-cards/binder/context';
 import { dexRecords } from '../dex';
 import { readGoals } from '../goals';
+import { collectionStamp, countedCards, sameCollection, type CollectionStamp } from '../goals/context';
 import { shortcutToolKeys, toggleToolPinned, toolEntry, toolIconHtml, toolName } from '../tools';
 import { albumHtml, albumState, type AlbumFilter } from './album';
 import { homeCloud, SHOP_OFFLINE_TEXT } from './cloud-seam';
@@ -158,10 +159,20 @@ function goalsCollapsed(collapsed: ReadonlySet<string>): boolean {
   return collapsed.has('goals');
 }
 
+let shelvesMemo: { collection: CollectionStamp; html: Record<'regional' | 'generation' | 'special', string> } | null = null;
+
+/** The three shelves' markup, kept until the collection changes (they show nothing else). */
+export function shelvesHtml(): Record<'regional' | 'generation' | 'special', string> {
+  const collection = collectionStamp();
+  if (!shelvesMemo || !sameCollection(shelvesMemo.collection, collection)) {
+    const records = dexRecords();
+    shelvesMemo = { collection, html: { regional: regionalShelfHtml(records), generation: generationShelfHtml(records), special: specialShelfHtml(records) } };
+  }
+  return shelvesMemo.html;
+}
+
 export function pokemonPaneHtml(): string {
-  const cards = allCards();
-  const complete = cards.filter((c) => !cardIsIncomplete(c));
-  const records = dexRecords();
+  const complete = countedCards();
   const collapsed = readCollapsed();
   const team = readTeam();
   const card = trainerCardHtml({
@@ -169,9 +180,9 @@ export function pokemonPaneHtml(): string {
   });
   return `<div class="home-pokemon">${card}
     ${group('goals', '我的目标', goalBoardHtml, goalsCollapsed(collapsed))}
-    ${group('regional', '地区图鉴', () => regionalShelfHtml(records), collapsed.has('regional'))}
-    ${group('generation', '世代图鉴', () => generationShelfHtml(records), collapsed.has('generation'))}
-    ${group('special', '特殊图鉴', () => specialShelfHtml(records), collapsed.has('special'))}
+    ${group('regional', '地区图鉴', () => shelvesHtml().regional, collapsed.has('regional'))}
+    ${group('generation', '世代图鉴', () => shelvesHtml().generation, collapsed.has('generation'))}
+    ${group('special', '特殊图鉴', () => shelvesHtml().special, collapsed.has('special'))}
     <section class="home-group home-album" data-home-group="album"><header class="home-group-head"><h3>编辑卡册</h3></header>${albumHtml(complete, team)}</section>
   </div>`;
 }
