@@ -103,6 +103,17 @@ describe('the home page in the real application', () => {
     const unlocked = await js(app, `return [...document.querySelectorAll('.ach-card.is-unlocked .ach-name')].map((n) => n.textContent)`);
     assert.deepEqual(unlocked, ['启程', '首次狩猎']);
     await shot(app, 'achievements');
+    // The top bar's trainer panel shows the same figures, and wears a title too.
+    await click(app, '#trainerAvatarButton');
+    await waitFor('the trainer panel', () => js(app, `return !document.getElementById('trainerProfilePanel').hidden`));
+    assert.equal(await textOf(app, '#trainerProfilePanel .tp-ach-head'), '成就 2 / 21');
+    assert.match(await textOf(app, '#trainerProfilePanel .tp-stats'), /编辑卡1收集种数1闪光种数0全国图鉴1 \/ 1,025地区王冠0银 0金我的游戏1狩猎数1/);
+    await click(app, '#trainerProfilePanel .tp-ach[data-wear-title="见习猎人"]');
+    await waitToast(app, '已佩戴称号「见习猎人」');
+    await waitFor('the panel with the title', () => js(app, `return document.querySelector('#trainerProfilePanel .tp-title')?.textContent === '「见习猎人」' && !document.getElementById('trainerProfilePanel').hidden`));
+    await click(app, '#trainerProfilePanel .tp-ach[data-wear-title="见习猎人"]');
+    await waitToast(app, '已取下称号');
+    await js(app, `document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))`);
   });
 
   it('wears a title across a restart, and a second click takes it off', async () => {

@@ -107,7 +107,7 @@ registerTopbarPanel('trainer', (panel) => {
   panel.innerHTML = profile
     ? `<button type="button" class="topbar-panel-mode" data-trainer-panel="sync" title="打开同步设置">${panelModeText(profile)}</button>
        <h3 class="topbar-panel-title">${escapeHtml(profile.qqId || profile.username)}</h3>
-       <p class="topbar-panel-line">训练家 ID：${escapeHtml(profile.username)} · UID ${escapeHtml(profile.uid ?? '—')}</p>
+       <p class="topbar-panel-line">训练家 ID：${escapeHtml(profile.username)} · UID ${escapeHtml(profile.uid ?? '—')} · ${profile.cloudUid ? '云账号' : '单机档案'}</p>
        ${sectionsHtml(profile)}
        <div class="topbar-panel-actions"><button type="button" class="btn" data-trainer-panel="account">账号设置</button><button type="button" class="btn" data-logout>退出登录</button></div>`
     : '<p class="topbar-panel-empty">还没有登录的档案。</p>';
