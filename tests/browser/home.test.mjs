@@ -120,11 +120,15 @@ describe('the home page in the real application', () => {
     await openHome(app, 'trainer');
     await click(app, '.ach-card[data-achievement="card-1"]');
     await waitToast(app, '已佩戴称号「新人训练家」');
+    await storeSet(app, { 'local-pokedex-home-recent-tools-v1': JSON.stringify(['hunt']) });
     app = await restart(app, home);
     await openHome(app);
     assert.equal(await textOf(app, '.tc-title'), '「新人训练家」');
+    // The recently used tool is in the shortcut bar and in the quick navigation's 最近功能.
+    assert.equal(await textOf(app, '#homeFilters .tool-shortcut-open'), '◎狩猎统计');
     // The quick navigation's 成就 opens the achievements sub-view.
     await js(app, `document.dispatchEvent(new CustomEvent('carvelle:toggle-quick-nav'))`);
+    await waitFor('最近功能', () => js(app, `return document.querySelector('[data-section="recent-tools"] .quick-nav-open span')?.textContent === '狩猎统计'`));
     await click(app, '#quickNavBody .quick-nav-chips .chip:nth-child(5)');
     await waitFor('the achievements page', () => js(app, `return document.querySelector('[data-home-view]').dataset.subview === 'trainer'`));
     assert.equal(await textOf(app, '.ach-card.is-worn .ach-worn'), '佩戴中');
