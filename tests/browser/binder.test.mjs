@@ -107,7 +107,7 @@ describe('the card binder in the real application', () => {
 
   it('the status line shows the real figures of the collection, the incomplete card left out', async () => {
     await waitFor('the status line', async () => (await textOf(app, '#status')).startsWith('编辑卡'));
-    assert.equal(await textOf(app, '#status'), '编辑卡 7 张 · 收集 5 种 · 闪光 1 种 · 游戏 2 款 · 狩猎 7 次');
+    assert.equal(await textOf(app, '#status'), '编辑卡 7 张 · 收集 5 种 · 闪光 1 种 · 全国图鉴 5/1,025 · 游戏 2 款 · 狩猎 7 次');
   });
 
   it('an incomplete card sits in the tray and counts nowhere', async () => {
