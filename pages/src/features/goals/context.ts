@@ -10,7 +10,7 @@ import { loadGameSaves } from '../custom-cards/game-saves';
 import { manualTableText } from '../dex/manual';
 import { cardFacts } from '../custom-cards/binder/context';
 import { ballLabel } from '../custom-cards/binder/labels';
-import { dexRecord, dexRecords } from '../dex';
+import { dexRecord } from '../dex';
 import { goalProgress, type GoalProgress, type ProgressContext } from './progress';
 import type { Goal } from './record';
 
@@ -74,7 +74,7 @@ export function liveProgressContext(): ProgressContext {
 
 /** Whether the species list (the reference data) is loaded: goals are judged only then. */
 export function speciesLoaded(): boolean {
-  return getDataLookups().species.length > 0 && dexRecords().length > 0;
+  return getDataLookups().species.length > 0;
 }
 
 let memo = new WeakMap<Goal, GoalProgress | null>();
