@@ -166,6 +166,14 @@ describe('the home page in the real application', () => {
     await click(app, '[data-partner-action="remove"]');
     await waitToast(app, '已把「妙蛙种子」移出伙伴队伍');
     assert.deepEqual(await stored(app, 'local-pokedex-home-partner-team-v1'), ['', 'p2', 'p7', 'p4', 'p5', 'p6']);
+    // The empty slot picks from the edit view: the next click on an edit card puts it there.
+    await click(app, '.partner-slot.is-empty[data-partner-slot="0"]');
+    await waitFor('the picking bar', () => js(app, `return document.querySelector('#partnerPickBar strong')?.textContent === '点一张编辑卡，放进伙伴队伍第 1 格'`));
+    await waitFor('the card grid', () => js(app, `return !!document.querySelector('#customCardGrid [data-card-id="p3"]')`));
+    await click(app, '#customCardGrid [data-card-id="p3"] .custom-item-name');
+    await waitToast(app, '「妙蛙花」已放进伙伴队伍第 1 格');
+    assert.deepEqual(await stored(app, 'local-pokedex-home-partner-team-v1'), ['p3', 'p2', 'p7', 'p4', 'p5', 'p6']);
+    assert.equal(await js(app, `return document.getElementById('homeContent').hidden || !!document.getElementById('detailDrawer').classList.contains('open')`), false);
   });
 
   it('plans a goal on the 帕底亚 wall, toasts when it is reached, archives it 25 h later and restores it', async () => {
