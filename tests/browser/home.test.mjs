@@ -4,7 +4,7 @@
 // partner from the card menu opens the replace menu; a goal planned on the
 // 帕底亚 wall is a current goal, reaching it toasts, 25 h later (the page's
 // clock moved on) it is in 历史目标 and 恢复 brings it back; a thirteenth
-// current row is refused with the limit message.
+// current row is refused with the limit message; a game card sets the main version.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -224,5 +224,24 @@ describe('the home page in the real application', () => {
     await click(app, '[data-wall-action="plan-ok"]');
     await waitToast(app, '当前目标最多 12 个，先删掉 / 移出不要的');
     assert.equal((await stored(app, 'local-pokedex-collection-goals-v1')).length, 12);
+    // Leaving planning with a pick asks first.
+    await click(app, '#homeDexWall .modal-close');
+    await waitFor('退出制定目标？', () => js(app, `return document.querySelector('#confirmDialog:not([hidden])')?.textContent.includes('退出制定目标？')`));
+    await click(app, '#confirmDialog .confirm-ok');
+    await waitFor('the wall closed', () => js(app, `return document.getElementById('homeDexWall').hidden`));
+  });
+
+  it('sets the main version from a game card', async () => {
+    await openHome(app);
+    assert.equal(await textOf(app, '.tc-main .tc-tag'), '默认');
+    await openView(app, 'games', 'gamesContent');
+    await waitFor('the 紫 card', () => js(app, `return !!document.querySelector('.home-game-card[data-game-title="紫"]')`));
+    await js(app, `const c = document.querySelector('.home-game-card[data-game-title="紫"]'); c.scrollIntoView({ block: 'center' }); const r = c.getBoundingClientRect();
+      c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20 }))`);
+    await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden`));
+    await js(app, `[...document.querySelectorAll('.card-menu [role="menuitem"]')].find((b) => b.textContent === '添加到主力版本').click()`);
+    await waitToast(app, '已把「紫」设为主力版本');
+    await openHome(app);
+    assert.deepEqual([await textOf(app, '.tc-main-work > span:last-child'), await textOf(app, '.tc-main .tc-tag')], ['紫', '自定义']);
   });
 });

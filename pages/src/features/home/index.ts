@@ -27,6 +27,7 @@ import { mainWorkMenuEntries, partnerMenuEntries } from './partner-menus';
 import { trainerPanelHtml } from './trainer-panel';
 import { refreshHomeView, scheduleHomeRender, shelvesHtml } from './view';
 import { bindStatusMarquee } from './marquee';
+import { bindPictureFallback } from './species';
 
 export { userStats, achievementList, ACHIEVEMENTS, type UserStats, type Achievement } from './achievements';
 export { addPartner, setPartner, removePartner, readTeam, wearTitle, liveUserStats, mainWork } from './home-store';
@@ -89,6 +90,7 @@ function bindTrainerPanel(): void {
   const panel = document.getElementById('trainerProfilePanel');
   if (!panel || panel.dataset.homeBound) return;
   panel.dataset.homeBound = '1';
+  bindPictureFallback(panel);
   panel.addEventListener('click', (event) => {
     const button = (event.target as HTMLElement).closest<HTMLElement>('[data-wear-title]');
     if (!button) return;

@@ -21,16 +21,21 @@ export function speciesImg(id: number, cls: string, mode: 'sprite' | 'shiny' | '
   const src = speciesPicture(id, mode);
   const name = speciesName(id);
   if (!src) return `<span class="${escapeAttr(cls)} img-placeholder" role="img" aria-label="${escapeAttr(name)}">${escapeHtml(padSpeciesNumber(id))}</span>`;
-  return `<img class="${escapeAttr(cls)}" src="${escapeAttr(src)}" alt="${escapeAttr(name)}" loading="lazy" decoding="async" data-hide-broken>`;
+  return `<img class="${escapeAttr(cls)}" src="${escapeAttr(src)}" alt="${escapeAttr(name)}" loading="lazy" decoding="async">`;
 }
 
-/** Replaces any picture that failed to load with the flat placeholder (bound once per container). */
+/** Replaces a picture that failed to load with the flat placeholder, or hides one marked data-hide-broken (bound once per container). */
 export function bindPictureFallback(root: HTMLElement): void {
   if (root.dataset.pictureFallback) return;
   root.dataset.pictureFallback = '1';
   root.addEventListener('error', (event) => {
     const img = event.target;
     if (!(img instanceof HTMLImageElement) || img.classList.contains('img-placeholder')) return;
+    // A picture beside its own text (a game logo) just goes; the others leave a placeholder.
+    if (img.hasAttribute('data-hide-broken')) {
+      img.hidden = true;
+      return;
+    }
     const span = document.createElement('span');
     span.className = `${img.className} img-placeholder`;
     span.setAttribute('role', 'img');

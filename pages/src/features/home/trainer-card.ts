@@ -115,7 +115,7 @@ export function trainerCardHtml(input: TrainerCardInput): string {
     <header class="tc-head"><span class="tc-eyebrow">TRAINER CARD</span><span class="tc-id">ID No. <b>${escapeHtml(profile?.uid || '------')}</b></span></header>
     <div class="tc-body">
       <div class="tc-who">
-        <img class="tc-avatar" src="${escapeAttr(avatarSrc(profile?.avatar))}" alt="" data-hide-broken>
+        <img class="tc-avatar" src="${escapeAttr(avatarSrc(profile?.avatar))}" alt="">
         <div class="tc-name-block"><h3 class="tc-name">${escapeHtml(displayName(profile))}</h3><p class="tc-title" data-worn-title>${title}</p>
           ${joined ? `<p class="tc-joined">${escapeHtml(joined)}</p>` : ''}
           ${balance !== null ? `<button type="button" class="tc-balance" data-home-subview-go="shop">${balance}P</button>` : ''}</div>

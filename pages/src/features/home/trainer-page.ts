@@ -68,7 +68,7 @@ export function trainerPageHtml(profile: TrainerProfile | null, list: readonly A
   const shown = wallOrder(list).filter((a) => (tab === 'unlocked' ? a.unlocked : tab === 'locked' ? !a.unlocked : true));
   return `<div class="ach-page">
     <section class="ach-trainer">
-      <img class="tc-avatar" src="${escapeAttr(avatarSrc(profile?.avatar))}" alt="" data-hide-broken>
+      <img class="tc-avatar" src="${escapeAttr(avatarSrc(profile?.avatar))}" alt="">
       <div><h3>${escapeHtml(displayName(profile))}</h3><p data-worn-title>${worn ? `「${escapeHtml(worn)}」` : '未佩戴称号'}</p><small>UID ${escapeHtml(profile?.uid || '------')}</small></div>
       ${walletHtml()}
       <div class="ach-case"><div class="badge-case">${list.map((a) => badgeHtml(a, achievementTip(a, worn))).join('')}</div><p class="ach-next">${escapeHtml(nextAchievementText(list))}</p></div>

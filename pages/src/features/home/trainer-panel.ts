@@ -22,7 +22,7 @@ export function trainerPanelHtml(profile: TrainerProfile, stats: UserStats, list
   if (balance !== null) rows.push(['积分', n(balance)]);
   if (packs) rows.push(['开包', n(packs.opened)], ['卡片收集', `${n(packs.cards)} ★${n(packs.shiny)}`]);
   const unlocked = list.filter((a) => a.unlocked).length;
-  return `<div class="tp-who"><img class="tp-avatar" src="${escapeAttr(avatarSrc(profile.avatar))}" alt="" data-hide-broken>
+  return `<div class="tp-who"><img class="tp-avatar" src="${escapeAttr(avatarSrc(profile.avatar))}" alt="">
       <p class="tp-title" data-worn-title>${worn ? `「${escapeHtml(worn)}」` : '未佩戴称号'}</p></div>
     <dl class="tp-stats">${rows.map(([label, value]) => `<div><dt>${label}</dt><dd>${escapeHtml(value)}</dd></div>`).join('')}</dl>
     <h4 class="tp-ach-head">成就 ${unlocked} / ${list.length}</h4>
