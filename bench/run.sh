@@ -2,9 +2,10 @@
 # Benchmarks (never part of the test run): the fair start-up against
 # MiniBrowser with memory, login → shell, idle CPU, the start-up script and
 # the counter board's first open (bench/startup.mjs); binary size, the
-# archive's build time for the current pages, counting key presses on a full
-# counter board, the page store on the host's database beside Web Storage,
-# the tools' recalculation, the Pokédex (dex records and the grid) and the home page. Needs a built tree (scripts/build.sh).
+# archive's build time for the current pages, the start-up dataset batch,
+# counting key presses on a full counter board, the database's commit times
+# and the page store on it beside Web Storage, the tools' recalculation, the
+# Pokédex (dex records and the grid) and the home page. Needs a built tree (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,9 @@ echo "== 启动、内存与空闲 =="
 mkdir -p build/bench
 cc -O2 -o build/bench/frame-watch bench/frame-watch.c -lX11
 node bench/startup.mjs
+
+echo "== 启动数据批处理 =="
+node bench/startup-batch.mjs
 
 echo "== 计数按键 =="
 node bench/counter-press.mjs

@@ -27,6 +27,28 @@ const PIXEL_FONT_CANDIDATES = [
   '/usr/share/fonts/truetype/unifont/unifont.ttf',
 ];
 
+// The Latin pixel fonts come from their npm packages (SIL Open Font License 1.1);
+// each is copied with its licence. A missing package leaves the page on its
+// fallback fonts and says so.
+export const LATIN_PIXEL_FONTS = [
+  { pkg: '@fontsource/press-start-2p', file: 'press-start-2p-latin-400-normal.woff2', out: 'press-start-2p-latin.woff2', license: 'press-start-2p-OFL.txt' },
+  { pkg: '@fontsource/vt323', file: 'vt323-latin-400-normal.woff2', out: 'vt323-latin.woff2', license: 'vt323-OFL.txt' },
+];
+
+function copyLatinPixelFonts(out, root = ROOT) {
+  for (const font of LATIN_PIXEL_FONTS) {
+    const dir = join(root, 'node_modules', ...font.pkg.split('/'));
+    const source = join(dir, 'files', font.file);
+    if (!existsSync(source)) {
+      console.warn(`[build-pages] 没有找到字体 ${font.pkg}（npm 开发依赖），页面将使用后备字体`);
+      continue;
+    }
+    mkdirSync(join(out, 'assets', 'fonts'), { recursive: true });
+    cpSync(source, join(out, 'assets', 'fonts', font.out));
+    if (existsSync(join(dir, 'LICENSE'))) cpSync(join(dir, 'LICENSE'), join(out, 'assets', 'fonts', font.license));
+  }
+}
+
 function parseArgs(argv) {
   const options = { out: 'build/pages', dev: false };
   for (let i = 0; i < argv.length; i += 1) {
@@ -117,6 +139,7 @@ function copyStatic(out) {
     cpSync(font, target);
   }
   if (!font) console.warn('[build-pages] 没有找到像素字体 unifont.otf（fonts-unifont），页面将使用系统字体');
+  copyLatinPixelFonts(out);
 }
 
 async function copySprites(out) {

@@ -15,6 +15,8 @@
 
 namespace carvelle::platform {
 
+class Window;
+
 // ---- Paths ---------------------------------------------------------------
 
 // The per-user data home: $XDG_DATA_HOME, else $HOME/.local/share; nullopt
@@ -52,6 +54,23 @@ InstanceLock acquireSingleInstance(const std::filesystem::path& lockFile);
 void showInfoDialog(std::string_view caption, std::string_view text);
 // Hands `url` to the desktop's default handler. Returns an error text, empty on success.
 std::string openWithDefaultHandler(const std::string& url);
+
+// ---- Save dialog ----------------------------------------------------------
+
+// What the save dialog offers: a plain base name (never a path) and, when
+// `filterName` is set, one file type with its glob pattern ("*.json").
+struct SaveFileRequest {
+  std::string suggestedName;
+  std::string filterName;
+  std::string filterPattern;
+};
+
+// Asks the user where to save, modally over `parent` (null: no parent). The
+// chosen local path, or nullopt when the user cancelled. The dialog itself
+// asks before an existing file is replaced.
+using SaveFileChooser = std::function<std::optional<std::filesystem::path>(Window* parent, const SaveFileRequest&)>;
+// The desktop's save dialog (a GTK file chooser on Linux).
+std::optional<std::filesystem::path> chooseSaveFile(Window* parent, const SaveFileRequest& request);
 
 // ---- Secrets (the stand-in for the user-bound data protection) ------------
 

@@ -33,11 +33,16 @@ class FakeWindow final : public platform::Window {
                   std::to_string(int(h)));
     return {};
   }
-  platform::Size innerSize() const override { return {2880, 1880}; }
-  platform::Size outerSize() const override { return {2880, 1880}; }
-  platform::Point outerPosition() const override { return {10, 20}; }
-  double scaleFactor() const override { return 2; }
-  std::optional<platform::Monitor> currentMonitor() const override { return platform::Monitor{0, 0, 3840, 2160, 2}; }
+  platform::Size innerSize() const override { return inner; }
+  platform::Size outerSize() const override { return outer; }
+  platform::Point outerPosition() const override { return position; }
+  double scaleFactor() const override { return scale; }
+  std::optional<platform::Monitor> currentMonitor() const override { return monitor; }
+  // What the geometry questions answer.
+  platform::Size inner{2880, 1880}, outer{2880, 1880};
+  platform::Point position{10, 20};
+  double scale = 2;
+  std::optional<platform::Monitor> monitor = platform::Monitor{0, 0, 3840, 2160, 2};
   void setAlwaysOnTop(bool on) override { log.push_back(on ? "above" : "not above"); }
   void setSkipTaskbar(bool on) override { log.push_back(on ? "skip" : "no skip"); }
   void setDecorations(bool on) override { log.push_back(on ? "decorated" : "undecorated"); }

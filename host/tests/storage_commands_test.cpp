@@ -83,6 +83,26 @@ TEST_F(StorageCommandsTest, AnInterruptedWriteLeavesThePreviousFile) {
   EXPECT_FALSE(fs::exists(file("account.json.tmp")));
 }
 
+TEST_F(StorageCommandsTest, AFailedRenameIsReportedAndLeavesWhatIsAtTheName) {
+  // A folder with something in it where the file belongs: the rename of the
+  // finished temporary file over it fails, and the write must say so.
+  struct Case {
+    const char* command;
+    Json args;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"user_data_write", {{"json", "{}"}}, "userdata.json"},
+      {"cred_save", {{"username", "u"}, {"password", "p"}}, "login.cred"},
+      {"secret_save", {{"slot", "session"}, {"value", "v"}}, "session.cred"},
+  };
+  for (const auto& c : cases) {
+    writeText(file(c.name) / "kept", "not ours");
+    EXPECT_NE(error(c.command, c.args).find("(os error 21)"), std::string::npos) << c.command;
+    EXPECT_EQ(readText(file(c.name) / "kept"), "not ours") << c.command;
+  }
+}
+
 TEST_F(StorageCommandsTest, ALinkAtTheTemporaryNameIsReplacedNotFollowed) {
   TempDir elsewhere;
   const fs::path victim = elsewhere / "victim.txt";
@@ -240,28 +260,48 @@ TEST_F(StorageCommandsTest, ErrorTexts) {
 
 TEST_F(StorageCommandsTest, WithoutADataFolder) {
   env_.dataFolder.reset();
-  for (const char* command : {"account_store_read", "user_data_read"}) EXPECT_EQ(error(command), kNoDataFolder);
-  EXPECT_EQ(error("account_store_write", {{"json", "x"}}), kNoDataFolder);
-  EXPECT_EQ(error("user_data_write", {{"json", "x"}}), kNoDataFolder);
-  EXPECT_EQ(error("cred_save", {{"username", "u"}, {"password", "p"}}), kNoDataFolder);
-  EXPECT_EQ(error("secret_save", {{"slot", "session"}, {"value", "v"}}), kNoDataFolder);
-  EXPECT_EQ(error("secret_load", {{"slot", "session"}}), kNoDataFolder);
-  EXPECT_EQ(error("secret_clear", {{"slot", "session"}}), kNoDataFolder);
-  EXPECT_EQ(ok("cred_load"), nullptr);
-  EXPECT_EQ(ok("cred_clear"), nullptr);
-  EXPECT_EQ(error("recovery_key_ensure", {{"uid", "u"}, {"code", "c"}}), kRecoveryUnreadable);
-  EXPECT_EQ(ok("recovery_key_load", {{"uid", "u"}}), nullptr);
+  // What each command answers (or the error it fails with) when there is no folder to keep files in.
+  struct Case {
+    const char* command;
+    Json args;
+    Json value;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"account_store_read", Json::object(), nullptr, kNoDataFolder},
+      {"user_data_read", Json::object(), nullptr, kNoDataFolder},
+      {"account_store_write", {{"json", "x"}}, nullptr, kNoDataFolder},
+      {"user_data_write", {{"json", "x"}}, nullptr, kNoDataFolder},
+      {"cred_save", {{"username", "u"}, {"password", "p"}}, nullptr, kNoDataFolder},
+      {"secret_save", {{"slot", "session"}, {"value", "v"}}, nullptr, kNoDataFolder},
+      {"secret_load", {{"slot", "session"}}, nullptr, kNoDataFolder},
+      {"secret_clear", {{"slot", "session"}}, nullptr, kNoDataFolder},
+      {"recovery_key_ensure", {{"uid", "u"}, {"code", "c"}}, nullptr, kRecoveryUnreadable},
+      // Nothing remembered, nothing to forget.
+      {"cred_load", Json::object(), nullptr, ""},
+      {"cred_clear", Json::object(), nullptr, ""},
+      {"recovery_key_load", {{"uid", "u"}}, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = call(c.command, c.args);
+    EXPECT_EQ(r.error, c.error) << c.command;
+    EXPECT_EQ(r.ok, std::string_view(c.error).empty()) << c.command;
+    EXPECT_EQ(r.value, c.value) << c.command;
+  }
 }
 
 TEST_F(StorageCommandsTest, ProtectionFailureIsReportedAndWritesNothing) {
   store::SodiumProtector broken(std::nullopt);
   env_.protector = &broken;
-  EXPECT_EQ(error("cred_save", {{"username", "u"}, {"password", "p"}}), kProtectFailed);
-  EXPECT_EQ(error("secret_save", {{"slot", "session"}, {"value", "v"}}), kProtectFailed);
-  EXPECT_EQ(error("recovery_key_ensure", {{"uid", "u"}, {"code", "c"}}), kProtectFailed);
-  EXPECT_FALSE(fs::exists(file("login.cred")));
-  EXPECT_FALSE(fs::exists(file("session.cred")));
-  EXPECT_FALSE(fs::exists(file("recovery.cred")));
+  const std::tuple<const char*, Json, const char*> cases[] = {
+      {"cred_save", {{"username", "u"}, {"password", "p"}}, "login.cred"},
+      {"secret_save", {{"slot", "session"}, {"value", "v"}}, "session.cred"},
+      {"recovery_key_ensure", {{"uid", "u"}, {"code", "c"}}, "recovery.cred"},
+  };
+  for (const auto& [command, args, name] : cases) {
+    EXPECT_EQ(error(command, args), kProtectFailed) << command;
+    EXPECT_FALSE(fs::exists(file(name))) << command;
+  }
 }
 
 TEST_F(StorageCommandsTest, RememberedLoginRoundTripAndStoredForm) {

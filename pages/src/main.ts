@@ -1,6 +1,8 @@
 // The single entry of the main window: every feature module registers its views,
 // tools and start-up tasks when imported; then the shell starts.
 import './features/trainer-profile/index';
+// Second: its start-up task loads a save under review before any store reads its data.
+import './features/settings/index';
 import './features/custom-cards/index';
 import './features/games/index';
 import './features/counter/index';

@@ -47,6 +47,19 @@ describe('page bundle', () => {
     expect(hashes['ball.html']).toEqual([]);
   });
 
+  it('bundles every font the page preloads or names in a font face, the npm ones with their licence', () => {
+    const html = readFileSync(join(out, 'index.html'), 'utf8');
+    const preloaded = Array.from(html.matchAll(/<link rel="preload" href="\.\/(assets\/fonts\/[^"]+)" as="font"/g)).map((m) => m[1]);
+    expect(preloaded).toEqual(['assets/fonts/unifont.otf', 'assets/fonts/press-start-2p-latin.woff2', 'assets/fonts/vt323-latin.woff2']);
+    const css = readFileSync(join(out, 'assets/app.css'), 'utf8');
+    const faces = Array.from(css.matchAll(/src: url\("(fonts\/[^"]+)"\)/g)).map((m) => `assets/${m[1]}`);
+    expect([...faces].sort()).toEqual([...preloaded].sort());
+    for (const file of [...preloaded, 'assets/fonts/press-start-2p-OFL.txt', 'assets/fonts/vt323-OFL.txt']) {
+      expect(existsSync(join(out, file)), file).toBe(true);
+    }
+    expect(readFileSync(join(out, 'assets/fonts/vt323-OFL.txt'), 'utf8')).toContain('SIL Open Font License');
+  });
+
   it('builds the same bytes twice', () => {
     const again = build();
     for (const file of ['assets/main.js', 'assets/app.css', 'csp-hashes.json']) {

@@ -3,13 +3,31 @@ import assert from 'node:assert/strict';
 import { existsSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { BINARY, launch, waitFor } from './lib/app.mjs';
+import { BINARY, launch } from './lib/app.mjs';
+import { waitReady } from './lib/app-steps.mjs';
+
+// The host reveals the main window itself this long after it started, unless
+// the page did first.
+const FALLBACK_REVEAL_MS = 4000;
+
+/** The time (ms since the epoch) at which the window is first seen shown, asking the host as often as it answers. */
+async function firstSeenShown(app) {
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline) {
+    const answer = await app.invoke('window_is_visible').catch(() => null);
+    if (answer?.value === true) return Date.now();
+  }
+  throw new Error('the main window never showed');
+}
 
 describe('the real application', () => {
   let app;
+  let shownAt;
   before(async () => {
     app = await launch(undefined, { binary: BINARY });
-    await waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+    // Watched from the start: a reveal seen only later could be the fallback's.
+    shownAt = await firstSeenShown(app);
+    await waitReady(app);
   });
   after(async () => {
     await app?.stop();
@@ -42,7 +60,9 @@ describe('the real application', () => {
     }
   });
 
-  it('is revealed by the page or by the fallback', async () => {
-    await waitFor('the main window to show', () => app.invokeOk('window_is_visible'), { timeoutMs: 8000 });
+  it('is revealed by the page before the fallback would have', async () => {
+    const afterStart = shownAt - app.hostStartedAt();
+    console.log(`[measure] the window first showed ${Math.round(afterStart)} ms after the host started (the fallback: ${FALLBACK_REVEAL_MS} ms)`);
+    assert.ok(afterStart < FALLBACK_REVEAL_MS, `the window first showed ${Math.round(afterStart)} ms after the host started`);
   });
 });

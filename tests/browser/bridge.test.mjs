@@ -2,13 +2,14 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
-import { launch, waitFor } from './lib/app.mjs';
+import { launch } from './lib/app.mjs';
+import { waitReady } from './lib/app-steps.mjs';
 
 describe('page serving and bridge', () => {
   let app;
   before(async () => {
     app = await launch();
-    await waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+    await waitReady(app);
   });
   after(async () => {
     await app?.stop();

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, waitFor } from './lib/app.mjs';
 import {
-  click, currentUid, js, launchLoggedIn, logIn, openToolsView, openView, removeHome, saveDownloadInto, storeJson, storeSet, type,
+  click, currentUid, fill, js, launchLoggedIn, logIn, openToolsView, openView, removeHome, saveDownloadInto, storeJson, storeSet, type,
 } from './lib/app-steps.mjs';
 
 const SPACE = '\uE00D';
@@ -24,16 +24,6 @@ const stored = (app, uid, base) => storeJson(app, `${base}:${uid}`);
 const counterCards = (app, uid) => stored(app, uid, 'local-pokedex-counter-cards-v1');
 const editCards = (app, uid) => stored(app, uid, 'local-pokedex-custom-items');
 const panelCount = (app) => js(app, `const el = document.querySelector('.counter-mini [data-mini-count="count"]'); return el ? el.textContent : null`);
-const fill = (app, values) => js(app, `
-  for (const [selector, value] of Object.entries(arguments[0])) {
-    const el = document.querySelector(selector);
-    if (!el) throw new Error('missing ' + selector);
-    el.value = value;
-    el.dispatchEvent(new Event('input', { bubbles: true }));
-    el.dispatchEvent(new Event('change', { bubbles: true }));
-  }`, [values]);
-const waitToast = (app, text) => waitFor(`the toast "${text}"`, () => js(app,
-  `return Array.from(document.querySelectorAll('#toastStack .toast')).some((t) => t.textContent.includes(arguments[0]))`, [text]));
 
 async function openHuntPanel(app) {
   await openView(app, 'counter', 'counterContent');

@@ -4,7 +4,10 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
-import { click, currentUid, inSecondWindow, js, launchLoggedIn, logIn, openView, reloadPage, removeHome, storeJson, storeSet, textOf } from './lib/app-steps.mjs';
+import {
+  UNSEEN_TOAST, click, currentUid, inSecondWindow, js, launchLoggedIn, logIn, markToasts, openView, reloadPage, removeHome, storeJson, storeSet,
+  textOf, waitToast as waitAnyToast,
+} from './lib/app-steps.mjs';
 
 const KEYS = {
   cards: 'local-pokedex-counter-cards-v1',
@@ -58,28 +61,26 @@ const SEED = {
 /** The stored value of a per-user key, parsed (null when absent). */
 const stored = (app, uid, base) => storeJson(app, `${base}:${uid}`);
 
-// Toasts already shown are marked, so that a wait sees only the ones an action raises.
-const markToasts = (app) => js(app, `document.querySelectorAll('#toastStack .toast').forEach((t) => t.setAttribute('data-test-seen', ''))`);
-const NEW_TOAST = '#toastStack .toast:not([data-test-seen])';
-const waitToast = (app, text) => waitFor(`the toast "${text}"`, () => js(app,
-  `return Array.from(document.querySelectorAll(arguments[0] + ' .toast-message')).some((t) => t.textContent === arguments[1])`, [NEW_TOAST, text]));
+// Toasts already shown are marked (markToasts), so that a wait sees only the ones an action raises.
+const waitToast = (app, text) => waitAnyToast(app, text, { exact: true });
 
 const faceKeys = (app) => js(app, `return Array.from(document.querySelectorAll('#counterContent .counter-face')).map((f) => f.dataset.counterKey)`);
 
 /**
- * Opens the counter view; whether it holds the board, which registers with
- * the shell from its own module (until then the view shows its empty hint).
+ * Opens the counter view; whether it comes to hold the board, which registers
+ * with the shell from its own module (without it the view shows its empty hint).
  */
 async function boardShown(app) {
   await openView(app, 'counter', 'counterContent');
-  return js(app, `const hint = document.querySelector('#counterContent [data-view-empty]'); return !hint || hint.hidden`);
+  return waitFor('the board', () => js(app, `const hint = document.querySelector('#counterContent [data-view-empty]'); return !hint || hint.hidden`))
+    .catch(() => false);
 }
 
 /** Clicks "撤销" on the toast the last deletion raised. */
 async function clickUndo(app) {
   const tagged = await js(app, `document.querySelectorAll('[data-test-undo]').forEach((t) => t.removeAttribute('data-test-undo'));
     const toast = Array.from(document.querySelectorAll(arguments[0])).reverse().find((t) => t.querySelector('.toast-message').textContent.startsWith('已移到回收站：'));
-    if (!toast) return false; toast.setAttribute('data-test-undo', ''); return true;`, [NEW_TOAST]);
+    if (!toast) return false; toast.setAttribute('data-test-undo', ''); return true;`, [UNSEEN_TOAST]);
   assert.ok(tagged, 'the deletion toast with its undo');
   await markToasts(app);
   await click(app, '#toastStack [data-test-undo] .toast-action');
@@ -191,11 +192,8 @@ describe('counter-card store in the real application', () => {
     await waitFor('the 朱紫 hunts on the board', async () => (await faceKeys(app)).includes(PIKACHU));
   });
 
-  it('deletes a card from the board into the trash and the undo brings it back with its links', async (t) => {
-    if (!(await boardShown(app))) {
-      t.skip('the counter view shows no board yet');
-      return;
-    }
+  it('deletes a card from the board into the trash and the undo brings it back with its links', async () => {
+    assert.ok(await boardShown(app), 'the counter view shows its board');
     await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(PIKACHU));
     const slotsBefore = await stored(app, uid, KEYS.slots);
     await deleteFromBoard(app, PIKACHU);
@@ -224,11 +222,8 @@ describe('counter-card store in the real application', () => {
     await waitFor('the hunt back on the board', async () => (await faceKeys(app)).includes(PIKACHU));
   });
 
-  it('restores a card whose number another window gave away under a new number, moving only its own links', async (t) => {
-    if (!(await boardShown(app))) {
-      t.skip('the counter view shows no board yet');
-      return;
-    }
+  it('restores a card whose number another window gave away under a new number, moving only its own links', async () => {
+    assert.ok(await boardShown(app), 'the counter view shows its board');
     await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(BULBASAUR));
     await deleteFromBoard(app, BULBASAUR);
     await click(app, '#confirmDialog .confirm-ok');
@@ -278,11 +273,8 @@ describe('counter-card store in the real application', () => {
       return keys.includes(BULBASAUR) && keys.includes(newKey);
     });
   });
-  it('keeps a deleted card in the bin after the undo toast is gone, and restores it from the bin button with its counts', async (t) => {
-    if (!(await boardShown(app))) {
-      t.skip('the counter view shows no board yet');
-      return;
-    }
+  it('keeps a deleted card in the bin after the undo toast is gone, and restores it from the bin button with its counts', async () => {
+    assert.ok(await boardShown(app), 'the counter view shows its board');
     await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(PIKACHU));
     const before = (await stored(app, uid, KEYS.cards))[PIKACHU];
     assert.equal(await js(app, `return document.getElementById('counterTrashButton').title`), '回收站是空的（删除的计数卡会先放在这里，最多留 10 张）');
@@ -319,11 +311,8 @@ describe('counter-card store in the real application', () => {
     await js(app, `document.getElementById('closeDrawer').click()`);
   });
 
-  it('purges chosen cards from the bin after asking', async (t) => {
-    if (!(await boardShown(app))) {
-      t.skip('the counter view shows no board yet');
-      return;
-    }
+  it('purges chosen cards from the bin after asking', async () => {
+    assert.ok(await boardShown(app), 'the counter view shows its board');
     await waitFor('the hunt on the board', async () => (await faceKeys(app)).includes(PIKACHU));
     await deleteFromBoard(app, PIKACHU);
     await click(app, '#confirmDialog .confirm-ok');

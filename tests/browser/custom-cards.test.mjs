@@ -6,24 +6,13 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { storeEntries, markReleaseNotesRead } from './lib/app-steps.mjs';
+import { click, fill, js, logIn, storeEntries, waitToast } from './lib/app-steps.mjs';
 
 const NAME = 'misty123';
 const PASSWORD = 'staryu42';
+const PROFILE = { username: NAME, nickname: '小霞', password: PASSWORD };
 
-const run = (app, script, args = []) => app.driver.execute(script, args);
-const click = (app, selector) => run(app, `const el = document.querySelector(arguments[0]);
-  if (!el) throw new Error('missing ' + arguments[0]); el.click();`, [selector]);
-const fill = (app, values) => run(app, `
-  for (const [selector, value] of Object.entries(arguments[0])) {
-    const el = document.querySelector(selector);
-    if (!el) throw new Error('missing ' + selector);
-    if (el.type === 'checkbox') el.checked = value; else el.value = value;
-    el.dispatchEvent(new Event('input', { bubbles: true }));
-    el.dispatchEvent(new Event('change', { bubbles: true }));
-  }`, [values]);
-const toasts = (app) => run(app, `return [...document.querySelectorAll('.toast')].map((t) => ({
-  text: t.querySelector('.toast-message')?.textContent ?? '', tone: t.dataset.tone }));`);
+const run = js;
 const storedList = async (app, prefix) => {
   const entries = await storeEntries(app);
   const key = Object.keys(entries).find((k) => k.startsWith(prefix));
@@ -31,15 +20,6 @@ const storedList = async (app, prefix) => {
 };
 const cards = (app) => storedList(app, 'local-pokedex-custom-items:');
 const bin = (app) => storedList(app, 'local-pokedex-custom-trash-v1:');
-
-async function waitToast(app, text) {
-  return waitFor(`the toast "${text}"`, async () => (await toasts(app)).find((t) => t.text.includes(text)), { timeoutMs: 8000 });
-}
-
-async function unlocked(app) {
-  await waitFor('the shell', async () => run(app, `return document.documentElement.getAttribute('data-locked') === null
-    && document.documentElement.dataset.shellReady === 'true'`), { timeoutMs: 20000 });
-}
 
 async function confirmYes(app) {
   await waitFor('the confirm dialog', async () => run(app, `const d = document.querySelector('.confirm-ok'); return !!d && d.offsetParent !== null;`));
@@ -66,6 +46,14 @@ async function pickSpecies(app, id, query) {
   await click(app, `[data-species="${id}"]`);
 }
 
+/** How many distributions the dataset served to the pages holds. */
+async function shippedDistributions(app) {
+  const answer = await app.driver.executeAsync(`const done = arguments[0];
+    fetch('./data/pokedex/events_dex.json').then((r) => r.json()).then((d) => done(d.events.length), (e) => done(String(e)));`);
+  assert.equal(typeof answer, 'number', `the distributions dataset: ${answer}`);
+  return answer;
+}
+
 const ballKey = (app, name) => run(app, `const b = [...document.querySelectorAll('[data-ball]')].find((x) => x.querySelector('span')?.textContent === arguments[0]);
   return b ? b.dataset.ball : null;`, [name]);
 
@@ -75,11 +63,7 @@ describe('edit cards in the real window', () => {
 
   before(async () => {
     app = await launch(home, { binary: BINARY });
-    await waitFor('the registration form', async () => run(app, `const f = document.getElementById('registerForm'); return !!f && !f.hidden;`), { timeoutMs: 20000 });
-    await fill(app, { '#registerUsername': NAME, '#registerNickname': '小霞', '#registerPassword': PASSWORD });
-    await markReleaseNotesRead(app);
-    await click(app, '[data-register-submit]');
-    await unlocked(app);
+    await logIn(app, PROFILE);
     await openCustomView(app);
   });
   after(async () => {
@@ -125,14 +109,15 @@ describe('edit cards in the real window', () => {
     assert.equal((await cards(app)).length, 1);
   });
 
-  it('a distribution fills its fields and "不使用配信" undoes only those', async () => {
+  it('a distribution fills its fields and "不使用配信" undoes only those', async (t) => {
     await fill(app, { '#customEditorNote': '' });
-    const hasEvents = await waitFor('the distributions', async () => run(app, `const s = document.getElementById('customEditorEvent');
-      return s ? s.options.length : null;`), { timeoutMs: 3000 }).catch(() => 0);
-    if (!hasEvents || hasEvents < 2) {
-      console.log('[measure] no distribution of Pikachu for 朱 in the dataset; skipped');
+    if ((await shippedDistributions(app)) === 0) {
+      t.skip('the distributions dataset the pages ship is empty');
+      await click(app, '#closeDrawer');
       return;
     }
+    await waitFor('the distributions of Pikachu in 朱', async () => run(app, `const s = document.getElementById('customEditorEvent');
+      return !!s && !s.disabled && s.options.length >= 2;`), { timeoutMs: 8000 });
     const before = await run(app, `return { date: document.getElementById('customEditorDate').value, gender: document.getElementById('customEditorGender').value }`);
     await run(app, `const s = document.getElementById('customEditorEvent'); s.selectedIndex = 1; s.dispatchEvent(new Event('change', { bubbles: true }));`);
     const filled = await run(app, `return { note: document.getElementById('customEditorNote').value, event: document.getElementById('customEditorEvent').value,
@@ -175,7 +160,7 @@ describe('edit cards in the real window', () => {
     await confirmYes(app);
     await waitFor('the bin entry', async () => (await bin(app)).length === 1);
     await click(app, '#customTrashButton');
-    await click(app, '[data-trash-action="restore"]');
+    await click(app, '[data-bin-action="restore"]');
     await waitFor('the restored card', async () => (await cards(app)).length === 1);
     assert.equal((await bin(app)).length, 0);
   });
@@ -183,16 +168,7 @@ describe('edit cards in the real window', () => {
   it('keeps the card and the trainer ID across a restart', async () => {
     await app.stop();
     app = await launch(home, { binary: BINARY });
-    await waitFor('the page', async () => (await run(app, 'return document.readyState')) === 'complete');
-    const needsLogin = await waitFor('login or shell', async () => run(app, `
-      if (document.documentElement.dataset.shellReady === 'true') return 'ready';
-      const f = document.getElementById('loginForm'); return f && !f.hidden ? 'login' : null;`), { timeoutMs: 20000 });
-    if (needsLogin === 'login') {
-      await click(app, '[data-login-mode="offline"]').catch(() => {});
-      await fill(app, { '#loginUsername': NAME, '#loginPassword': PASSWORD });
-      await click(app, '[data-login-submit]');
-    }
-    await unlocked(app);
+    await logIn(app, PROFILE);
     const [card] = await cards(app);
     assert.equal(card?.pokemonId, 25);
     assert.equal(card?.gameId, '000123');

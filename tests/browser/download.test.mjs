@@ -5,13 +5,13 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { launch, sleep, waitFor } from './lib/app.mjs';
-import { removeHome, saveDownloadInto } from './lib/app-steps.mjs';
+import { removeHome, saveDownloadInto, waitReady } from './lib/app-steps.mjs';
 
 describe('downloads', () => {
   it('asks where to save and writes the file there', async () => {
     const app = await launch();
     try {
-      await waitFor('the page', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+      await waitReady(app);
       await app.invokeOk('reveal_main_window', { fullscreen: false });
       await app.driver.execute(`
         const blob = new Blob([JSON.stringify({ app: 'carvelle', 名字: '皮卡丘' })], { type: 'application/json' });
@@ -46,7 +46,7 @@ describe('download names', () => {
   it('offers only a plain base name, whatever path the page suggests', async () => {
     const app = await launch();
     try {
-      await waitFor('the page', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+      await waitReady(app);
       await app.invokeOk('reveal_main_window', { fullscreen: false });
       await app.driver.execute(`
         const a = document.createElement('a');

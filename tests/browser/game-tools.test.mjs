@@ -5,10 +5,9 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openToolsView, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, storeJson, textOf, type, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 
@@ -24,10 +23,6 @@ const PICNIC = '#picnicSimulatorModal';
 const shown = (app, selector) => js(app, `const el = document.querySelector(arguments[0]); return !!el && !el.hidden`, [selector]);
 const pressEscape = (app) => js(app, `(document.activeElement || document.body).dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))`);
 const tidy = (value) => (value ?? '').replace(/\s+/g, ' ').trim();
-
-async function setSelect(app, selector, value) {
-  await js(app, `const el = document.querySelector(arguments[0]); el.value = arguments[1]; el.dispatchEvent(new Event('change', { bubbles: true }))`, [selector, value]);
-}
 
 async function openCatch(app) {
   await click(app, '[data-tool-card="catch-calculator"]');
@@ -51,7 +46,7 @@ describe('game tools in the real application', () => {
 
   before(async () => {
     app = await launchLoggedIn(home);
-    execFileSync('xdotool', ['mousemove', '0', '0']);
+    await parkPointer(app);
     await openToolsView(app);
   });
   after(async () => {
@@ -82,7 +77,7 @@ describe('game tools in the real application', () => {
     assert.equal(await textOf(app, `${CATCH} .modal-title`), '捕获率计算器');
     assert.equal(await js(app, `return document.body.classList.contains('has-catch-calculator')`), true);
     assert.equal(await js(app, `return !!document.querySelector('${CATCH} [data-tool-to-ball]')`), false, 'no floating-ball button while there is no ball');
-    await setSelect(app, `${CATCH} [name="game"]`, 'sv');
+    await type(app, `${CATCH} [name="game"]`, 'sv');
     await pickSpecies(app, '新叶喵');
     await type(app, `${CATCH} [name="hpPercent"]`, '1');
     await waitFor('27.1 %', async () => (await textOf(app, `${CATCH} [data-cc-chance]`)) === '27.1%');
@@ -119,7 +114,7 @@ describe('game tools in the real application', () => {
     await click(app, `${PICNIC} [data-pn-edit-fav]`);
     await type(app, `${PICNIC} [data-pn-editor-name]`, '傻逼三明治');
     await click(app, `${PICNIC} [data-pn-editor-save]`);
-    await waitFor('the refusal', () => js(app, `return Array.from(document.querySelectorAll('.toast')).some((t) => t.textContent.includes('保存失败：内容包含违规词，请修改后再试'))`));
+    await waitToast(app, '保存失败：内容包含违规词，请修改后再试');
     await type(app, `${PICNIC} [data-pn-editor-name]`, '早餐三明治');
     await click(app, `${PICNIC} [data-pn-editor-save]`);
     await waitFor('the new name', async () => tidy(await textOf(app, `${PICNIC} .pn-fav-name`)) === '早餐三明治');

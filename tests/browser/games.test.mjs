@@ -8,7 +8,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openView, removeHome, storeJson, storeSet, type } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, openView, removeHome, storeJson, storeSet, type, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 const MARKUP_LABEL = '<img src=x onerror="window.__labelRan=1"><b>粗</b>';
@@ -23,7 +23,6 @@ const cardState = (app, title) => js(app, `const c = Array.from(document.querySe
     time: time?.querySelector('.home-game-stat-value')?.textContent ?? '', timeTip: time?.getAttribute('title') ?? '',
     added: c.querySelectorAll('.home-game-stat-value')[1]?.textContent ?? '', highlighted: c.classList.contains('jump-highlight') };`, [title]);
 const titles = (app) => js(app, `return Array.from(document.querySelectorAll('#gamesContent .home-game-card')).map((c) => c.dataset.gameTitle)`);
-const toastTexts = (app) => js(app, `return Array.from(document.querySelectorAll('.toast .toast-message')).map((t) => t.textContent)`);
 
 async function shot(app, name) {
   if (!SHOTS) return;
@@ -36,7 +35,7 @@ async function registerInModal(app, id, label, hours) {
   await type(app, '#trainerIdLabel', label);
   await type(app, '#trainerIdHours', hours);
   await click(app, '[data-tid-action="add"]');
-  await waitFor(`the toast for #${id}`, async () => (await toastTexts(app)).some((t) => t.includes(`已登记训练家 ID #${id}`)));
+  await waitToast(app, `已登记训练家 ID #${id}`);
 }
 
 async function closeModal(app) {

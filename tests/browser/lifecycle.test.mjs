@@ -6,9 +6,7 @@ import { chmodSync, existsSync, mkdirSync, readdirSync, renameSync, statSync } f
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { FIXTURE_BINARY, hostEnv, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-
-const pageReady = (app) =>
-  waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+import { waitReady } from './lib/app-steps.mjs';
 
 /** Asks the host to destroy "main" without waiting for an answer the closing page may never get. */
 // The call leaves the page a moment later, so the driver has its answer before the view goes.
@@ -30,7 +28,7 @@ describe('host lifecycle', () => {
     const home = makeHome();
     try {
       let app = await launch(home);
-      await pageReady(app);
+      await waitReady(app);
       await app.driver.executeAsync(`const done = arguments[0];
         localStorage.setItem('carvelle-test-persist-v1', '皮卡丘');
         const open = indexedDB.open('carvelle-test-db', 1);
@@ -44,7 +42,7 @@ describe('host lifecycle', () => {
 
       app = await launch(home);
       try {
-        await pageReady(app);
+        await waitReady(app);
         const value = await app.driver.executeAsync(`
           const done = arguments[0];
           indexedDB.databases().then((dbs) => done({ stored: localStorage.getItem('carvelle-test-persist-v1'),
@@ -70,7 +68,7 @@ describe('host lifecycle', () => {
     try {
       const app = await launch(home);
       try {
-        await pageReady(app);
+        await waitReady(app);
         await app.invokeOk('account_store_write', { json: '[]' });
         await app.driver.executeAsync(`const done = arguments[0];
           localStorage.setItem('carvelle-test-modes-v1', '皮卡丘');
@@ -109,7 +107,7 @@ describe('host lifecycle', () => {
     const home = makeHome();
     try {
       let app = await launch(home);
-      await pageReady(app);
+      await waitReady(app);
       await app.driver.execute(`localStorage.setItem('carvelle-test-migrated-v1', '伊布'); return true;`);
       await sleep(1500);
       await destroyMain(app);
@@ -121,7 +119,7 @@ describe('host lifecycle', () => {
 
       app = await launch(home);
       try {
-        await pageReady(app);
+        await waitReady(app);
         assert.equal(await app.driver.execute(`return localStorage.getItem('carvelle-test-migrated-v1')`), '伊布');
         assert.equal(existsSync(join(data, 'com.olberin.carvelleexe')), false, 'renamed, not copied');
       } finally {
@@ -136,7 +134,9 @@ describe('host lifecycle', () => {
     const home = makeHome();
     const app = await launch(home);
     try {
-      await pageReady(app);
+      await waitReady(app);
+      await app.invokeOk('user_data_write', { json: '{"first":"皮卡丘"}' });
+      await app.driver.execute('window.__firstPage = true');
       const second = spawn(FIXTURE_BINARY, [], { env: hostEnv(home), stdio: 'ignore' });
       const exited = new Promise((r) => second.once('exit', (code) => r(code)));
       // The message box is titled with the product name; dismiss it as a user would.
@@ -149,7 +149,9 @@ describe('host lifecycle', () => {
       if (code === 'still running') second.kill('SIGKILL');
       assert.equal(code, 0);
       assert.ok(app.isHostRunning());
-      assert.deepEqual(await app.invoke('window_is_fullscreen'), { ok: true, value: await app.invokeOk('window_is_fullscreen') });
+      // The first one's page lives on, not reloaded, and its data is as it left it.
+      assert.equal(await app.driver.execute('return window.__firstPage === true'), true, 'the first page was reloaded');
+      assert.deepEqual(await app.invoke('user_data_read'), { ok: true, value: '{"first":"皮卡丘"}' });
     } finally {
       await app.stop();
       home.remove();
@@ -159,7 +161,7 @@ describe('host lifecycle', () => {
   it('raises the close request as a page event and exits 0 when the page destroys main', async () => {
     const app = await launch();
     try {
-      await pageReady(app);
+      await waitReady(app);
       await app.driver.execute(`window.__closeRequests = 0;
         window.carvelleHost.listen('close-requested', () => { window.__closeRequests += 1; });`);
       await app.invokeOk('window_close');
@@ -176,7 +178,7 @@ describe('host lifecycle', () => {
   it('ends the process when main is destroyed while the ball window is open', async () => {
     const app = await launch();
     try {
-      await pageReady(app);
+      await waitReady(app);
       await app.invokeOk('window_create', { label: 'ball', url: 'ball.html', width: 200, height: 200 });
       assert.equal(await app.invokeOk('window_is_visible', { label: 'ball' }), true);
       await destroyMain(app);
@@ -190,7 +192,7 @@ describe('host lifecycle', () => {
   it('reveals the main window in full screen after 4 s when the page never reveals it', async () => {
     const app = await launch();
     try {
-      await pageReady(app);
+      await waitReady(app);
       // Hidden at first (when the machine let us look early enough), shown about 4 s after start.
       const visibleEarly = await app.invokeOk('window_is_visible');
       if (Date.now() - app.startedAt < 3000) assert.equal(visibleEarly, false);
@@ -211,16 +213,21 @@ describe('host lifecycle', () => {
     }
   });
 
-  it('leaves a cloaked window hidden at 4 s and uncloaks it after 10 s', async () => {
+  it('leaves a cloaked window hidden past the 4 s fallback and uncloaks it 10 s after the cloak', async () => {
     const app = await launch();
     try {
-      await pageReady(app);
-      await app.invokeOk('set_window_cloaked', { cloaked: true });
+      // Cloaked as soon as the page can ask, well before the fallback's time.
+      await waitFor('the cloak', async () => (await app.invoke('set_window_cloaked', { cloaked: true })).ok);
       const cloakedAt = Date.now();
-      if (cloakedAt - app.startedAt > 3500) return;  // too late to see the fallback skip it on this machine
-      await sleep(Math.max(0, app.startedAt + 5000 - cloakedAt));
-      assert.equal(await app.invokeOk('window_is_visible'), false, 'the fallback skips a cloaked window');
-      await waitFor('the safety uncloak', () => app.invokeOk('window_is_visible'), { timeoutMs: 8000 });
+      const sinceStart = Math.round(cloakedAt - app.hostStartedAt());
+      assert.equal(await app.invokeOk('window_is_visible'), false, `already shown when the cloak came ${sinceStart} ms after start`);
+      const shownAt = await waitFor('the safety uncloak', async () => (await app.invokeOk('window_is_visible')) && Date.now(),
+        { timeoutMs: 13000, intervalMs: 50 });
+      // The fallback, due 4 s after start, must have let it be: only the
+      // safety uncloak shows it, 10 s after the cloak.
+      const shownAfter = shownAt - cloakedAt;
+      assert.ok(shownAfter >= 9500 && shownAfter < 12000,
+        `cloaked ${sinceStart} ms after start, shown ${shownAfter} ms after the cloak`);
     } finally {
       await app.stop();
       app.home.remove();

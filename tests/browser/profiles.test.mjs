@@ -6,7 +6,7 @@ import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync 
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { markReleaseNotesRead } from './lib/app-steps.mjs';
+import { click, fill, markReleaseNotesRead, waitReady, waitToast } from './lib/app-steps.mjs';
 // This release's notes pop up once after the first data load; marked read so they cover nothing here.
 
 const NAME = 'ash1234';
@@ -20,16 +20,6 @@ const state = (app) => app.driver.execute(`
            overlay: !document.getElementById('loginOverlay').hidden,
            register: !!document.getElementById('registerForm') && !document.getElementById('registerForm').hidden,
            login: !!document.getElementById('loginForm') && !document.getElementById('loginForm').hidden };`);
-
-const fill = (app, values) => app.driver.execute(`
-  for (const [selector, value] of Object.entries(arguments[0])) {
-    const el = document.querySelector(selector);
-    if (el.type === 'checkbox') el.checked = value; else el.value = value;
-    el.dispatchEvent(new Event('input', { bubbles: true }));
-    el.dispatchEvent(new Event('change', { bubbles: true }));
-  }`, [values]);
-
-const click = (app, selector) => app.driver.execute('document.querySelector(arguments[0]).click()', [selector]);
 
 async function waitUnlocked(app) {
   await waitFor('the login to finish', async () => {
@@ -56,7 +46,7 @@ async function waitLoginScreen(app, form) {
 async function logout(app) {
   await app.driver.execute(`const b = document.createElement('button'); b.dataset.logout = ''; document.body.append(b); b.click();`);
   await sleep(300);
-  await waitFor('the page to reload', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+  await waitReady(app);
 }
 
 /** True when a window of the host carries a zero opacity (the cloak) right now. */
@@ -151,7 +141,7 @@ describe('trainer profiles in the real window', () => {
   it('stays logged in after a restart and pre-fills the remembered login', async () => {
     await app.stop();
     app = await launch(home, { binary: BINARY });
-    await waitFor('the page', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+    await waitReady(app);
     await waitUnlocked(app);
     await waitFullscreen(app);
     await logout(app);
@@ -209,11 +199,11 @@ describe('trainer profiles in the real window', () => {
   it('Escape leaves full screen once the detail drawer is closed again', async () => {
     await waitFullscreen(app, true);
     // The counter bin opens in the detail drawer; the drawer closes by its × button.
-    await app.driver.execute(`document.querySelector('.mode-nav [data-view="counter"]').click()`);
-    await waitFor('the bin button', () => app.driver.execute(`return !!document.getElementById('counterTrashButton')`));
-    await app.driver.execute(`document.getElementById('counterTrashButton').click()`);
+    await click(app, '.mode-nav [data-view="counter"]');
+    await click(app, '#counterTrashButton');
     await waitFor('the drawer', () => app.driver.execute(`return document.getElementById('detailDrawer').classList.contains('open')`));
-    await app.driver.execute(`document.getElementById('closeDrawer').click(); document.activeElement && document.activeElement.blur()`);
+    await click(app, '#closeDrawer');
+    await app.driver.execute(`document.activeElement && document.activeElement.blur()`);
     await sleep(300);
     execFileSync('xdotool', ['key', 'Escape']);
     await waitFullscreen(app, false);
@@ -240,7 +230,8 @@ describe('trainer profiles in the real window', () => {
     assert.equal(app.isHostRunning(), true);
     await click(app, '#appExitButton');
     await waitFor('the exit question', () => app.driver.execute(`return !document.getElementById('confirmDialog').hidden`));
-    app.driver.execute(`document.querySelector('#confirmDialog .confirm-ok').click()`).catch(() => undefined);
+    // Not awaited: the page may close before it answers.
+    click(app, '#confirmDialog .confirm-ok').catch(() => undefined);
     assert.equal(await app.waitForExit(10000), 0);
   });
 });
@@ -260,8 +251,7 @@ describe('host writes that fail, as on a full disk', () => {
   };
   const toasts = (app) => app.driver.execute(`return Array.from(document.querySelectorAll('#toastStack .toast'))
     .map((t) => ({ tone: t.dataset.tone, text: t.textContent }))`);
-  const waitToast = (app, text) => waitFor(`the danger toast "${text}"`, async () =>
-    (await toasts(app)).some((t) => t.tone === 'danger' && t.text.includes(text)), { timeoutMs: 15000 });
+  const waitDangerToast = (app, text) => waitToast(app, text, { tone: 'danger', timeoutMs: 15000 });
   let app;
 
   before(async () => {
@@ -277,7 +267,7 @@ describe('host writes that fail, as on a full disk', () => {
     await waitLoginScreen(app, 'register');
     await fill(app, { '#registerUsername': NAME, '#registerNickname': '小智', '#registerPassword': FIRST });
     await click(app, '[data-register-submit]');
-    await waitToast(app, '本机存储空间不足，档案未保存，请清理空间后重试');
+    await waitDangerToast(app, '本机存储空间不足，档案未保存，请清理空间后重试');
     const after = await app.driver.execute(`const d = document.getElementById('confirmDialog');
       return { users: localStorage.getItem('local-pokedex-users-v1'), dialog: !!d && !d.hidden,
                notices: JSON.stringify(sessionStorage), error: document.querySelector('[data-register-error]').textContent }`);
@@ -300,6 +290,6 @@ describe('host writes that fail, as on a full disk', () => {
     await app.driver.execute(`const users = JSON.parse(localStorage.getItem('local-pokedex-users-v1'));
       localStorage.setItem('local-pokedex-custom-items:' + users[0].uid, '[]');
       window.dispatchEvent(new CustomEvent('carvelle:local-data-changed')); return true;`);
-    await waitToast(app, '本机存档的磁盘备份没存上，请检查本机存储后重试');
+    await waitDangerToast(app, '本机存档的磁盘备份没存上，请检查本机存储后重试');
   });
 });

@@ -6,16 +6,17 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { currentUid, storeEntries, storeGet, storeSet, markReleaseNotesRead } from './lib/app-steps.mjs';
+import { click, currentUid, js, logIn, reloadPage, storeEntries, storeGet, storeSet, type, waitReady, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
+// The regions of index.html in document order, as the page tests read them too.
+const REGIONS = JSON.parse(readFileSync(new URL('../../pages/tests/fixtures/document-regions.json', import.meta.url), 'utf8'));
 const MODE_VIEWS = ['home', 'games', 'custom', 'counter', 'pokedex', 'tools'];
 const DEX_VIEWS = ['pokedex', 'balls', 'ribbons', 'marks', 'items', 'tms', 'events'];
 const CONTENT = { home: 'homeContent', tools: 'homeContent', games: 'gamesContent', custom: 'customContent', counter: 'counterContent',
   pokedex: 'pokedexContent', balls: 'ballContent', ribbons: 'ribbonContent', marks: 'markContent', items: 'itemContent', tms: 'tmContent', events: 'eventContent' };
 
-const js = (app, script, args = []) => app.driver.execute(script, args);
-const click = (app, selector) => js(app, 'document.querySelector(arguments[0]).click()', [selector]);
+const PROFILE = { username: 'shell1234', nickname: '测试', password: 'shell5678' };
 const key = (app, init) => js(app, `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', Object.assign({ bubbles: true, cancelable: true }, arguments[0])))`, [init]);
 const shownContent = (app) => js(app, `return Array.from(document.querySelectorAll('.app-shell > section.content')).filter((s) => !s.hidden).map((s) => s.id)`);
 const activeMode = (app) => js(app, `const b = document.querySelector('.mode-nav .mode-btn.active'); return b && b.dataset.view`);
@@ -27,21 +28,10 @@ async function shot(app, name) {
   writeFileSync(join(SHOTS, `${name}.png`), Buffer.from(await app.driver.screenshot(), 'base64'));
 }
 
-async function waitReady(app) {
-  await waitFor('the page', async () => (await js(app, 'return document.readyState')) === 'complete');
-}
-
+/** Logs in (registering on a fresh home) and waits until the splash has left the page. */
 async function registerIfAsked(app) {
-  await waitReady(app);
-  await waitFor('the login screen or the shell', async () => js(app, `return !!document.getElementById('registerForm') || !!document.getElementById('loginForm') || document.documentElement.dataset.shellReady === 'true'`), { timeoutMs: 15000 });
-  const form = await js(app, `return document.getElementById('registerForm') && !document.getElementById('registerForm').hidden`);
-  if (form) {
-    await js(app, `for (const [s, v] of Object.entries(arguments[0])) { const el = document.querySelector(s); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); }`,
-      [{ '#registerUsername': 'shell1234', '#registerNickname': '测试', '#registerPassword': 'shell5678' }]);
-    await markReleaseNotesRead(app);
-    await click(app, '[data-register-submit]');
-  }
-  await waitFor('the shell to unlock and load', async () => js(app, `return !document.documentElement.hasAttribute('data-locked') && document.documentElement.dataset.shellReady === 'true' && !document.getElementById('appSplash')`), { timeoutMs: 30000 });
+  await logIn(app, PROFILE);
+  await waitFor('the splash to leave', async () => js(app, `return !document.getElementById('appSplash')`));
 }
 
 describe('page shell in the real application', () => {
@@ -61,8 +51,8 @@ describe('page shell in the real application', () => {
 
   it('renders the console frame with the Chinese title and the status line', async () => {
     assert.equal(await app.driver.title(), '卡维尔，您的宝可梦专属收藏柜');
-    const regions = await js(app, `return ['loginOverlay', 'consoleFrame', 'settingsModal', 'appShell', 'detailDrawer', 'consoleDpad', 'consoleStick'].map((id) => !!document.getElementById(id))`);
-    assert.ok(regions.every(Boolean));
+    // Every region of the page is there; only the splash has gone once the shell loaded.
+    assert.deepEqual(await js(app, `return arguments[0].filter((id) => !document.getElementById(id))`, [REGIONS]), ['appSplash']);
     const status = await js(app, `return document.getElementById('status').textContent`);
     assert.notEqual(status, '正在读取数据...');
   });
@@ -79,7 +69,7 @@ describe('page shell in the real application', () => {
     }
     await click(app, '.mode-nav [data-view="pokedex"]');
     for (const view of DEX_VIEWS) {
-      await js(app, `Array.from(document.querySelectorAll('.dex-kind-chip[data-dex-view="${view}"]')).find((c) => c.offsetParent).click()`);
+      await click(app, `.dex-kind-chip[data-dex-view="${view}"]`);
       assert.deepEqual(await shownContent(app), [CONTENT[view]], view);
       assert.equal(await activeMode(app), 'pokedex');
     }
@@ -168,8 +158,7 @@ describe('page shell in the real application', () => {
   it('mirrors a change into userdata.json within a few seconds', async () => {
     // Written straight into the database: the reloaded page mirrors what it loads.
     await storeSet(app, { [`local-pokedex-favorites:${await currentUid(app)}`]: '{"pokedex":["25"]}' });
-    await js(app, 'location.reload()');
-    await sleep(500);
+    await reloadPage(app);
     await registerIfAsked(app);
     const file = join(dataDir, 'userdata.json');
     await waitFor('userdata.json with the change', () => existsSync(file) && readFileSync(file, 'utf8').includes('{\\"pokedex\\":[\\"25\\"]}'), { timeoutMs: 10000 });
@@ -190,7 +179,7 @@ describe('page shell in the real application', () => {
     await shot(app, 'settings-ocean');
     await click(app, '#settingsClose');
     await click(app, '.mode-nav [data-view="pokedex"]');
-    await js(app, `Array.from(document.querySelectorAll('.dex-kind-chip[data-dex-view="marks"]')).find((c) => c.offsetParent).click()`);
+    await click(app, '.dex-kind-chip[data-dex-view="marks"]');
     await app.stop();
     app = await launch(home, { binary: BINARY });
     await waitReady(app);
@@ -209,16 +198,15 @@ describe('page shell in the real application', () => {
     assert.ok(favoriteKey);
     // The whole page store emptied, as a wiped data folder would leave it.
     await storeSet(app, Object.fromEntries(Object.keys(await storeEntries(app)).map((key) => [key, null])));
-    await js(app, 'location.reload()');
-    await sleep(500);
+    await reloadPage(app);
     await waitReady(app);
     await waitFor('the restored key', async () => (await storeGet(app, favoriteKey)) === before.entries[favoriteKey], { timeoutMs: 20000 });
     await waitFor('the login form', async () => js(app, `const f = document.getElementById('loginForm'); return f && !f.hidden`), { timeoutMs: 15000 });
-    await js(app, `const m = document.querySelector('[data-login-mode="offline"]'); if (m) m.click();
-      for (const [s, v] of Object.entries(arguments[0])) { const el = document.querySelector(s); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); }`,
-      [{ '#loginUsername': 'shell1234', '#loginPassword': 'shell5678' }]);
+    await click(app, '[data-login-mode="offline"]');
+    await type(app, '#loginUsername', PROFILE.username);
+    await type(app, '#loginPassword', PROFILE.password);
     await click(app, '[data-login-submit]');
-    await waitFor('the restore toast', async () => js(app, `return Array.from(document.querySelectorAll('#toastStack .toast-message')).some((t) => t.textContent === '已从本机保存的数据恢复编辑卡、计数卡、收藏等记录')`), { timeoutMs: 20000 });
+    await waitToast(app, '已从本机保存的数据恢复编辑卡、计数卡、收藏等记录', { exact: true, timeoutMs: 20000 });
   });
 
   it('flushes a change made just before the window closes', async () => {

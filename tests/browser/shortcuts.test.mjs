@@ -3,12 +3,13 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { launch, waitFor } from './lib/app.mjs';
+import { waitReady } from './lib/app-steps.mjs';
 
 describe('global shortcuts', () => {
   let app;
   before(async () => {
     app = await launch();
-    await waitFor('the page', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+    await waitReady(app);
     await app.driver.execute(`window.__keys = [];
       window.carvelleHost.listen('global-shortcut', (p) => window.__keys.push(p.shortcut + ':' + p.state));`);
   });

@@ -1,10 +1,9 @@
 // The tools view of the real application: every tool by game, the search,
 // a pinned tool across a restart, and the Scarlet/Violet odds panel.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openToolsView, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
 
 // The catalogue as the user reads it: group, shelf title, then each tool's
 // key and shown name, in the order the shelves list them on a fresh profile.
@@ -43,7 +42,9 @@ const readGrid = (app) => js(app, `
     columns: getComputedStyle(s.querySelector('.tools-shelf-grid')).gridTemplateColumns.split(' ').length,
     slots: s.querySelectorAll('.tool-slot-empty').length,
     cards: Array.from(s.querySelectorAll('[data-tool-card]')).map((c) => ({ key: c.dataset.toolCard,
-      name: c.querySelector('.tool-name').textContent, wip: !!c.querySelector('.tool-wip'),
+      name: c.querySelector('.tool-name').textContent, wip: c.querySelector('.tool-wip')?.textContent === '待完善',
+      notReady: c.querySelector('.tool-desc').textContent === '这个功能还在制作中，敬请期待。',
+      badge: c.querySelector('.tool-wip')?.textContent ?? '',
       pin: c.querySelector('.tool-pin').textContent, pressed: c.querySelector('.tool-pin').getAttribute('aria-pressed') })),
   })) };`);
 
@@ -75,9 +76,8 @@ describe('tools view in the real application', () => {
 
   before(async () => {
     app = await launchLoggedIn(home);
-    // Hovering a tool card shows that tool in the information card; an earlier
-    // test may have left the pointer where the grid appears.
-    execFileSync('xdotool', ['mousemove', '0', '0']);
+    // Hovering a tool card shows that tool in the information card.
+    await parkPointer(app);
     await openToolsView(app);
   });
   after(async () => {
@@ -91,6 +91,9 @@ describe('tools view in the real application', () => {
     assert.deepEqual(grid.shelves.map((s) => [s.group, s.title, s.count]), SHELVES.map(([g, t, tools]) => [g, t, `${tools.length} 个功能`]));
     assert.deepEqual(grid.shelves.map((s) => s.cards.map((c) => [c.key, c.name])), SHELVES.map(([, , tools]) => tools));
     assert.deepEqual(grid.shelves.flatMap((s) => s.cards.filter((c) => c.wip).map((c) => c.key)).sort(), [...WIP].sort());
+    // A tool not built yet says so instead of describing its controls, and carries 制作中 unless it is marked 待完善.
+    for (const c of grid.shelves.flatMap((s) => s.cards)) assert.equal(c.badge, c.wip ? '待完善' : c.notReady ? '制作中' : '', c.key);
+    assert.ok(!grid.shelves.flatMap((s) => s.cards).find((c) => c.key === 'catch-calculator').notReady);
     for (const shelf of grid.shelves) {
       assert.ok(shelf.cards.every((c) => c.pin === '加到快捷' && c.pressed === 'false'), shelf.group);
       assert.equal((shelf.cards.length + shelf.slots) % shelf.columns, 0, `${shelf.group}: the last row is filled with empty slots`);
@@ -187,6 +190,7 @@ describe('tools view in the real application', () => {
 
     await app.stop();
     app = await launchLoggedIn(home);
+    await parkPointer(app);
     await openToolsView(app);
     const card = await js(app, `const b = document.querySelector('[data-tool-card="pla-shiny-odds"] .tool-pin'); return [b.textContent, b.getAttribute('aria-label'), b.getAttribute('aria-pressed')]`);
     assert.deepEqual(card, ['已在快捷', '从快捷移除', 'true']);

@@ -6,6 +6,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'n
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launch, makeHome, sleep, waitFor } from './lib/app.mjs';
+import { waitReady } from './lib/app-steps.mjs';
 
 const MAIN_TITLE = '卡维尔，您的宝可梦专属收藏柜';
 
@@ -44,7 +45,7 @@ describe('windows, links and navigation', () => {
     const home = makeHome();
     opened = installRecordingBrowser(home);
     app = await launch(home);
-    await waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+    await waitReady(app);
   });
   after(async () => {
     await app?.stop();
@@ -192,7 +193,7 @@ describe('a path the archive does not serve', () => {
   let app;
   before(async () => {
     app = await launch();
-    await waitFor('the page to load', async () => (await app.driver.execute('return document.readyState')) === 'complete');
+    await waitReady(app);
     await app.invokeOk('reveal_main_window', { fullscreen: false });
   });
   after(async () => {

@@ -14,6 +14,7 @@
 #include "app/migration.h"
 #include "archive/archive.h"
 #include "bridge/bridge_script.h"
+#include "commands/file_commands.h"
 #include "commands/page_store_commands.h"
 #include "commands/shortcut_commands.h"
 #include "commands/storage_commands.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
   commands::PageStoreService pageStore({store::hostDataFolder(dataHome), store::Durability::Full, {}});
   dispatcher.add(pageStore.commands());
   dispatcher.add(commands::appEventCommands());
+  const commands::FileCommandEnvironment files{platform::chooseSaveFile, {}, {}};
+  dispatcher.add(commands::fileCommands(files));
   dispatcher.add(commands::windowCommands(windowState));
 
   const std::string token = bridge::newLaunchToken();

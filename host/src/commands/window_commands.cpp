@@ -77,9 +77,10 @@ Json monitorJson(const platform::Monitor& m) {
           {"workArea", {{"x", m.workX}, {"y", m.workY}, {"width", m.workWidth}, {"height", m.workHeight}}}};
 }
 
+// A colour channel given as 0–255 (`fallback` too), as 0…1.
 double unitInterval(const Json& args, const char* name, double fallback) {
   const auto v = optionalNumber(args, name);
-  if (!v) return fallback;
+  if (!v) return fallback / 255.0;
   if (*v < 0 || *v > 255) throw ArgumentError(std::string("参数 ") + name + " 应在 0–255 之间");
   return *v / 255.0;
 }

@@ -4,6 +4,7 @@ import { MemoryStorage } from '../../src/shared/storage/memory-storage';
 import { registerView, resetViewsForTests, switchView, onDrawerClose, MODE_VIEWS, DEX_VIEWS } from '../../src/app/views';
 import { bindRouterEvents, goBack, goForward, readSavedActiveView } from '../../src/app/router';
 import { loadIndexBody } from '../fixtures/load-index';
+import REGIONS from '../fixtures/document-regions.json';
 
 let storage: MemoryStorage;
 
@@ -23,11 +24,8 @@ beforeEach(() => {
 
 describe('document regions', () => {
   it('has every region in document order', () => {
-    const ids = ['loginOverlay', 'consoleFrame', 'status', 'trainerAvatarButton', 'announceButton', 'mailButton', 'settingsButton',
-      'settingsModal', 'trainerIdModal', 'appShell', 'appSplash', 'homeFilters', 'homeContent', 'consoleDpad', 'consoleStick',
-      'catchCalculatorModal', 'picnicSimulatorModal', 'zaDonutModal', 'homeDexWall', 'detailDrawer', 'detailContent'];
     const all = Array.from(document.querySelectorAll('[id]')).map((el) => el.id);
-    const positions = ids.map((id) => all.indexOf(id));
+    const positions = REGIONS.map((id) => all.indexOf(id));
     expect(positions.every((p) => p >= 0)).toBe(true);
     expect([...positions].sort((a, b) => a - b)).toEqual(positions);
     expect(document.getElementById('status')!.textContent).toBe('正在读取数据...');

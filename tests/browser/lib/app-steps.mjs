@@ -14,9 +14,11 @@ export const jsAsync = (app, script, args = []) => app.driver.executeAsync(scrip
 /**
  * Clicks the first rendered element matching `selector` as a user would:
  * scrolled into view, and only once nothing covers its centre (a toast, a
- * modal); retried until then. The click is dispatched by the page, since
- * WebKitWebDriver's own element click ignores the web view's zoom (the
- * application zooms 1.25 on a 1920 px screen) and lands beside the element.
+ * modal); retried until then. The press moves the focus as the mouse's does
+ * (to what it lands on, when that can take focus; else away from the field
+ * that had it). The click is dispatched by the page, since WebKitWebDriver's
+ * own element click ignores the web view's zoom (the application zooms 1.25
+ * on a 1920 px screen) and lands beside the element.
  */
 export async function click(app, selector, { timeoutMs = 10000 } = {}) {
   await waitFor(`a clickable ${selector}`, () => js(app, `
@@ -26,15 +28,49 @@ export async function click(app, selector, { timeoutMs = 10000 } = {}) {
     const r = el.getBoundingClientRect();
     const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
     if (!hit || !(el === hit || el.contains(hit) || (hit.control && hit.control === el))) return false;
+    const focusable = hit.closest('a[href], button, input, select, textarea, summary, [tabindex], [contenteditable="true"]');
+    if (focusable && !focusable.disabled) focusable.focus({ preventScroll: true });
+    else if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
     el.click();
     return true;`, [selector]), { timeoutMs });
 }
 
-/** Sets a field's value and raises the events a user's typing raises. */
-export const type = (app, selector, value) => js(app, `const el = document.querySelector(arguments[0]);
-  el.focus(); el.value = arguments[1];
-  el.dispatchEvent(new Event('input', { bubbles: true }));
-  el.dispatchEvent(new Event('change', { bubbles: true }));`, [selector, value]);
+/**
+ * Sets a field's value (a box's ticked state) once the field is there, and
+ * raises the events a user's typing or choosing raises.
+ */
+export async function type(app, selector, value, { timeoutMs = 10000 } = {}) {
+  await waitFor(`the field ${selector}`, () => js(app, `const [selector, value] = arguments;
+    const el = document.querySelector(selector);
+    if (!el) return false;
+    el.focus();
+    if (el.type === 'checkbox' || el.type === 'radio') el.checked = value; else el.value = value;
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+    return true;`, [selector, value]), { timeoutMs });
+}
+
+/** Types into several fields in turn: `values` is {selector: value}. */
+export async function fill(app, values) {
+  for (const [selector, value] of Object.entries(values)) await type(app, selector, value);
+}
+
+/** Marks the toasts shown so far, so that a later wait sees only the ones raised after. */
+export const markToasts = (app) => js(app, `document.querySelectorAll('#toastStack .toast').forEach((t) => t.setAttribute('data-test-seen', ''))`);
+/** The toasts `markToasts` has not marked. */
+export const UNSEEN_TOAST = '#toastStack .toast:not([data-test-seen])';
+
+/**
+ * Waits for a toast not marked by `markToasts` whose message holds `text`
+ * (is `text`, with `exact`), of `tone` when one is given; its {text, tone}.
+ */
+export function waitToast(app, text, { tone = null, exact = false, timeoutMs = 10000 } = {}) {
+  return waitFor(`the toast "${text}"`, () => js(app, `const [unseen, text, tone, exact] = arguments;
+    return Array.from(document.querySelectorAll(unseen))
+      .map((t) => ({ text: t.querySelector('.toast-message')?.textContent ?? '', tone: t.dataset.tone ?? null }))
+      .find((t) => (exact ? t.text === text : t.text.includes(text)) && (!tone || t.tone === tone)) ?? null;`,
+  [UNSEEN_TOAST, text, tone, exact]), { timeoutMs });
+}
 
 /** The text of the first element matching `selector`, or null. */
 export const textOf = (app, selector) => js(app, `const el = document.querySelector(arguments[0]); return el ? el.textContent : null`, [selector]);
@@ -78,6 +114,10 @@ export async function logIn(app, profile = TEST_PROFILE, { releaseNotes = false 
     await type(app, '#registerPassword', profile.password);
     await click(app, '[data-register-submit]');
   } else if (first.login) {
+    // The test profiles are local ones.
+    if (await js(app, `const b = document.querySelector('[data-login-mode="offline"]'); return !!b && b.getClientRects().length > 0`)) {
+      await click(app, '[data-login-mode="offline"]');
+    }
     await type(app, '#loginUsername', profile.username);
     await type(app, '#loginPassword', profile.password);
     await click(app, '[data-login-submit]');
@@ -161,6 +201,25 @@ export async function currentUid(app) {
   const users = JSON.parse((await storeGet(app, 'local-pokedex-users-v1')) || '[]');
   const user = users.find((u) => u.username === TEST_PROFILE.username) || users[0];
   return user ? String(user.uid) : null;
+}
+
+/**
+ * Puts the real pointer in the window's top-left corner, where no card ever
+ * lies, and waits until the page has seen it there. Until the engine hears
+ * of a move it hovers where it last knew the pointer: after the small login
+ * window went full screen that is a spot amid the grids, and whatever card
+ * is drawn there would take the hover.
+ */
+export async function parkPointer(app) {
+  await js(app, `window.__pointerParked = false;
+    if (!window.__pointerWatched) {
+      window.__pointerWatched = true;
+      document.addEventListener('mousemove', (e) => { if (e.clientX <= 2 && e.clientY <= 2) window.__pointerParked = true; }, true);
+    }`);
+  await waitFor('the page to see the pointer in its corner', async () => {
+    execFileSync('xdotool', ['mousemove', '2', '2', 'mousemove', '0', '0']);
+    return js(app, 'return window.__pointerParked');
+  }, { timeoutMs: 15000, intervalMs: 200 });
 }
 
 /** Opens a view through its mode button and waits until its section shows. */

@@ -28,6 +28,9 @@ echo "$code" > "$CARVELLE_STATE/exit-code"
 exit "$code"
 `;
 
+// The kernel's clock ticks per second (getconf CLK_TCK), in which /proc counts.
+const CLOCK_TICKS = 100;
+
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export async function waitFor(what, check, { timeoutMs = 10000, intervalMs = 100 } = {}) {
@@ -143,6 +146,19 @@ export class App {
   exitCode() {
     const file = join(this.state, 'exit-code');
     return existsSync(file) ? Number(readFileSync(file, 'utf8').trim()) : null;
+  }
+
+  /**
+   * When the host process started (ms since the epoch, to the kernel's 10 ms
+   * ticks), read from /proc: the host's own timers count from about then.
+   */
+  hostStartedAt() {
+    const pid = this.hostPid();
+    if (!pid) return null;
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const startTicks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
+    const uptimeSeconds = Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]);
+    return Date.now() - (uptimeSeconds - startTicks / CLOCK_TICKS) * 1000;
   }
 
   isHostRunning() {

@@ -13,8 +13,13 @@ const SHAPES = [
   ['events/sv_mass_outbreak_events_official.json', { source_list_url: '', scope: '', rules: [], counts: {}, all_pokemon_entries: [], event_groups: [] }],
   ['events/sv_mighty_mark_tera_raid_events_official.json', { source_list_url: '', scope: '', rules: [], counts: {}, pokemon: [], event_instances: [] }],
   ['events/switch_breedable_special_pokemon.json', { games: {} }],
-  ['events/swsh_counter_encounter_lists.json', { fishing: {}, curry: {}, hatching: {} }],
-  ['counter/pla_hunt_lists.json', {}],
+  // The counter board's location lists (their entry fields: pages/src/features/counter-board/places.ts).
+  ['events/swsh_counter_encounter_lists.json', {
+    fishing: { maps: [], pokemon_ids: [], entries: [] },
+    curry: { maps: [], pokemon_ids: [], entries: [] },
+    hatching: { undiscovered_egg_group_ids: [] },
+  }],
+  ['counter/pla_hunt_lists.json', { maps: [], alpha: [], distortion: [], mmo: [], other: [] }],
   ['events/sv_outbreak_map.json', { sources: [], maps: [] }],
   ['events/sv_spot_points.json', { kinds: {}, points: [] }],
   ['events/sv_spot_shots.json', { shots: {} }],

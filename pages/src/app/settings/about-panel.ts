@@ -10,6 +10,6 @@ export function renderAboutPanel(panel: HTMLElement): void {
       <p>卡维尔在本机运行，记录都保存在这台电脑上，可以在 设置 › 数据 里导出备份。</p>
       <p>本程序是非官方的爱好者作品，与游戏的版权方没有任何关系。</p>
       <p>资料来源：神奇宝贝百科（52poke）、PokeAPI、Serebii、朱／紫官方新闻。</p>
-      <p>字体：GNU Unifont（像素字体，SIL Open Font License 1.1 / GPL 字体例外）、Noto Sans CJK（SIL Open Font License 1.1）。</p>
+      <p>字体：GNU Unifont（像素字体，SIL Open Font License 1.1 / GPL 字体例外）、Press Start 2P 和 VT323（像素字体，SIL Open Font License 1.1）、Noto Sans CJK（SIL Open Font License 1.1）。</p>
     </div>`;
 }

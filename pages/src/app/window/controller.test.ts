@@ -18,9 +18,11 @@ class FakeWindow implements WindowHost {
   inner = { width: 1280, height: 720 };
   zoom = 1;
   scale = 1;
-  monitor: Record<string, number> | null = { x: 0, y: 0, width: 1920, height: 1080, scaleFactor: 1 };
+  monitor: Record<string, unknown> | null = { x: 0, y: 0, width: 1920, height: 1080, scaleFactor: 1 };
   primary: Record<string, number> | null = null;
   failCloak = false;
+  /** Where the window manager put the frame; null: the host does not say. */
+  outerPosition: { x: number; y: number } | null = null;
 
   async invoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
     this.calls.push({ command, args });
@@ -37,6 +39,12 @@ class FakeWindow implements WindowHost {
       case 'window_inner_size': return { ...this.inner };
       case 'window_outer_size': return { ...this.inner };
       case 'window_current_monitor': return this.monitor;
+      case 'window_outer_position':
+        if (!this.outerPosition) throw new Error('未知命令：window_outer_position');
+        return { ...this.outerPosition };
+      case 'window_set_position':
+        this.outerPosition = { x: a.x as number, y: a.y as number };
+        return null;
       case 'window_set_background_color': case 'window_set_shadow': return null;
       case 'window_available_monitors':
         return this.primary ? [this.primary, { x: 0, y: 0, width: 800, height: 600, scaleFactor: 1 }] : [];
@@ -58,7 +66,7 @@ class FakeWindow implements WindowHost {
 
   private setFullscreen(on: boolean): void {
     this.fullscreen = on;
-    if (on && this.monitor) this.inner = { width: this.monitor.width, height: this.monitor.height };
+    if (on && this.monitor) this.inner = { width: this.monitor.width as number, height: this.monitor.height as number };
   }
 
   names(): string[] {
@@ -131,6 +139,26 @@ describe('the login window', () => {
     const c = await controller();
     await c.showLoginWindow();
     expect(fake.argsOf('set_window_rect')).toEqual([{ x: 1920 + 161, y: 79, width: 1044, height: 610 }]);
+  });
+
+  it('is centred in the work area the panels leave free', async () => {
+    fake.monitor = { x: 0, y: 0, width: 1920, height: 1080, scaleFactor: 1, workArea: { x: 100, y: 0, width: 1820, height: 1000 } };
+    const c = await controller();
+    await c.showLoginWindow();
+    expect(fake.argsOf('set_window_rect')).toEqual([{ x: 100 + 388, y: 195, width: 1044, height: 610 }]);
+  });
+
+  it.each([
+    { placed: { x: -101, y: 235 }, moved: { x: 0, y: 235 } },
+    { placed: { x: 1500, y: 900 }, moved: { x: 876, y: 470 } },
+    { placed: { x: 438, y: 235 }, moved: null },
+  ])('moves a window the window manager placed at $placed inside the work area', async ({ placed, moved }) => {
+    fake.outerPosition = placed;
+    const c = await controller();
+    await c.showLoginWindow();
+    expect(fake.argsOf('window_set_position')).toEqual(moved ? [moved] : []);
+    const now = fake.outerPosition!;
+    expect(now.x >= 0 && now.y >= 0 && now.x + 1044 <= 1920 && now.y + 610 <= 1080).toBe(true);
   });
 
   it('a failed cloak cancels the switch and leaves the window alone', async () => {

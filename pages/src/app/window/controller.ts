@@ -7,6 +7,7 @@ import { resolveFullscreen, type FullscreenRequest } from './fullscreen';
 import {
   automaticFont,
   centreIn,
+  keepInside,
   chooseResolution,
   fitWindowed,
   fontAutoHint,
@@ -449,22 +450,39 @@ export class WindowController {
         if (await this.isMaximized()) await this.optional('window_unmaximize');
         const m = await this.monitor();
         const f = m?.scaleFactor ?? (await this.scaleFactor());
-        const area: Rect = m ?? { x: 0, y: 0, width: 1044 * f, height: 610 * f };
+        // The part of the monitor that panels leave free, else the whole monitor.
+        const area: Rect = asRect(await this.workArea()) ?? m ?? { x: 0, y: 0, width: 1044 * f, height: 610 * f };
         const { scale, size } = loginWindowLayout(area, f);
         await this.call('window_set_decorations', { value: false });
         await this.call('window_set_resizable', { value: false });
         await this.optional('window_set_min_size', { width: 0, height: 0 });
         await this.setBackdrop(true);
-        const logical = centreIn({ x: area.x / f, y: area.y / f, width: area.width / f, height: area.height / f }, size);
-        await this.setWindowRect(logical);
+        const logicalArea = { x: area.x / f, y: area.y / f, width: area.width / f, height: area.height / f };
+        await this.setWindowRect(keepInside(logicalArea, centreIn(logicalArea, size)));
         await this.setZoom(scale);
         await nextFrames(2, 80);
         await this.reveal(false);
+        await this.keepLoginWindowInside(logicalArea, f);
       } catch (error) {
         warn('[window] 登录小窗切换失败', error);
         await this.reveal(true).catch(() => undefined);
       }
     }).catch((error) => warn('[window] 显示登录窗口失败', error));
+  }
+
+  /**
+   * The window manager may still place the window elsewhere (a restored frame
+   * left of the screen after a log-out): where it ended up is read back and the
+   * window moved inside the work area when any part lies outside it.
+   */
+  private async keepLoginWindowInside(area: Rect, f: number): Promise<void> {
+    const position = await this.optional('window_outer_position') as { x?: unknown; y?: unknown } | null;
+    const size = asSize(await this.optional('window_outer_size'));
+    if (!position || !isNumber(position.x) || !isNumber(position.y) || !size) return;
+    const now = { x: position.x / f, y: position.y / f, width: size.width / f, height: size.height / f };
+    const inside = keepInside(area, now);
+    if (Math.abs(inside.x - now.x) < 1 && Math.abs(inside.y - now.y) < 1) return;
+    await this.optional('window_set_position', { x: inside.x, y: inside.y });
   }
 
   /** Back to the full-screen main interface after a login; `step` runs while the window is hidden. */

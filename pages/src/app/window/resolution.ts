@@ -171,6 +171,16 @@ export function centreIn(area: Rect, size: Size): Rect {
   };
 }
 
+/**
+ * A window rectangle moved (never resized) so that it lies inside an area, as far
+ * as it fits: a window larger than the area keeps the area's top-left corner.
+ */
+export function keepInside(area: Rect, rect: Rect): Rect {
+  const fit = (start: number, length: number, areaStart: number, areaLength: number) =>
+    Math.round(Math.max(areaStart, Math.min(start, areaStart + areaLength - length)));
+  return { x: fit(rect.x, rect.width, area.x, area.width), y: fit(rect.y, rect.height, area.y, area.height), width: rect.width, height: rect.height };
+}
+
 /** Document zoom of a narrow window: below 1 only when the window is narrower than the layout's minimum. */
 export function narrowWindowZoom(innerCssWidth: number, loginOrBall: boolean): number {
   if (loginOrBall || !(innerCssWidth > 0)) return 1;

@@ -176,6 +176,19 @@ describe('catch calculator panel', () => {
     expect(text(root, '[data-cc-note]')).toMatch(/^第九世代公式/);
   });
 
+  it.each([
+    ['150', '100', '目标等级只能是 1–100 的整数，已改成 100'],
+    ['0', '1', '目标等级只能是 1–100 的整数，已改成 1'],
+    ['42', '42', ''],
+  ])('a level of %s is kept as %s and says so beside the field', (typed, kept, said) => {
+    const { root } = mount({ game: 'sv' });
+    setField(root, 'targetLevel', typed);
+    const field = root.querySelector<HTMLInputElement>('[name="targetLevel"]')!;
+    expect(field.value).toBe(kept);
+    const line = field.nextElementSibling as HTMLElement | null;
+    expect(line?.classList.contains('field-note') ? line.hidden ? '' : line.textContent : '').toBe(said);
+  });
+
   it('hands its state over to a second panel', () => {
     const { panel, root } = mount({ game: 'sv' });
     pick(root, '新叶喵');

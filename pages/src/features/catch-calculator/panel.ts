@@ -3,6 +3,7 @@
 // modal; the floating ball may mount another from a handed-over state. All its
 // handlers are delegated on its own root.
 
+import { showFieldNote } from '../../shared/ui/field-note';
 import type { DataLookups } from '../../shared/data/lookups';
 import { safeImageAddress } from '../../shared/data/paths';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
@@ -472,7 +473,14 @@ export class CatchPanel {
       return;
     }
     const spec = FIELD_BY_NAME.get(name);
-    if (spec?.kind === 'number' && target instanceof HTMLInputElement && target.value.trim() !== '') target.value = String(this.numberOf(name));
+    if (spec?.kind === 'number' && target instanceof HTMLInputElement) {
+      // A number brought into its range says so beside the field.
+      const typed = target.value.trim();
+      const kept = typed === '' ? '' : String(this.numberOf(name));
+      if (typed !== '') target.value = kept;
+      const label = spec.label.replace(/（.*$/, '');
+      showFieldNote(target, typed !== '' && kept !== typed ? `${label}只能是 ${spec.min ?? 0}–${spec.max ?? 0} 的整数，已改成 ${kept}` : '');
+    }
     if (['hasCatching', 'caughtBefore', 'waterScene', 'badges', 'pokedexCaught', 'status'].includes(name)) this.saveSelection();
     this.recompute();
   }

@@ -15,7 +15,7 @@ import { counterNow } from '../counter/store';
 import { currentGoalCount as countCurrentGoals } from '../goals/store';
 import { commitCounterCard, currentCard } from './counting';
 import { completedCard, completionNeedsConfirm, completionToast, counterOddsFor, reopenedCard } from './completion';
-import { normalizeCounterGroupPins, toggleSlotPin } from './pins';
+import { moveSlotInGroup, normalizeCounterGroupPins, setGroupPrimary, toggleSlotPin } from './pins';
 import { canResetCard, resetCard, resetConfirmMessage, restoreCard } from './reset';
 
 export interface BoardRedraw {
@@ -66,6 +66,22 @@ export function toggleCounterCardPinned(version: string, mode: string, slotSeq: 
     return false;
   }
   showToast(outcome.message);
+  redraw.board();
+  return true;
+}
+
+/** Moves a card to a place in its species group (0 makes it the default); true when the board saved it. */
+export function moveCounterCardInGroup(version: string, mode: string, slotSeq: number, toIndex: number): boolean {
+  const moved = moveSlotInGroup(counterState.counterExtraSlots, counterState.counterCards, { version, mode, slotSeq }, toIndex);
+  if (!moved || !saveCounterBoard(moved.cards, moved.slots)) return false;
+  redraw.board();
+  return true;
+}
+
+/** Makes a card the first (default) card of its species group. */
+export function setCounterCardGroupPrimary(version: string, mode: string, slotSeq: number): boolean {
+  const moved = setGroupPrimary(counterState.counterExtraSlots, counterState.counterCards, { version, mode, slotSeq });
+  if (!moved || !saveCounterBoard(moved.cards, moved.slots)) return false;
   redraw.board();
   return true;
 }

@@ -52,7 +52,12 @@ import {
   startCounterCardRename,
 } from './panels';
 import { reorderGroupSlots } from './pins';
-import { boardSpecies, counterCardImage, modeRegions, regionLabel, speciesFormName, speciesNameZh } from './species';
+import {
+  boardSpecies, counterCardImage, huntLists, modeHuntKinds, modeRegions, outbreakEvents, regionLabel, regionalDexNumber,
+  speciesFormName, speciesNameZh, type ModeRegion,
+} from './species';
+import { NO_DATA_TEXT, outbreakEventLabel, placesWithin } from './places';
+import { OUTBREAK_GROUP } from '../../shared/rules/versions';
 import { saveCounterBoard } from '../counter';
 
 export interface BoardHooks {
@@ -83,12 +88,22 @@ function faceContext(d: CounterDescriptor, stackSize: number): FaceContext {
     image: counterCardImage(d.pokemonId, d.card),
     formName: speciesFormName(d.pokemonId, d.card?.formIndex ?? 0),
     regionName: regionLabel(d.card?.regionKey ?? ''),
+    ...faceDexNumber(d),
     stackSize,
     readOnly: counterReadOnly(),
     showBall: floatingBallAvailable(),
     recentlyReset: recentlyReset(d.key),
     fadeDone: !counterState.counterCompletionFilter,
   };
+}
+
+/** The regional number a face shows: in the card's own regional dex, else in the dex the board's filter chose. */
+function faceDexNumber(d: CounterDescriptor): { regionalNumber: number | null; regionalDexName: string } {
+  for (const key of [d.card?.regionKey ?? '', counterState.counterRegionFilter]) {
+    const n = regionalDexNumber(key, d.pokemonId);
+    if (n !== null) return { regionalNumber: n, regionalDexName: regionLabel(key) };
+  }
+  return { regionalNumber: null, regionalDexName: '' };
 }
 
 // ---- filters ----
@@ -115,7 +130,6 @@ function filtersHtml(): string {
   }).join('');
   const modes = [{ key: COUNTER_MODE_ALL, label: '全部' }, ...counterPanelModeList(s.counterVersion)].map((m) =>
     `<button type="button" ${chipAttrs(m.key === s.counterMode)} data-counter-mode="${escapeAttr(m.key)}">${m.key === COUNTER_MODE_ALL ? '' : counterModeIconHtml(m.key)}${escapeHtml(m.label)}</button>`).join('');
-  const regions = regionOptions();
   const regionTitle = s.counterVersion === 'pla' ? '子地区筛选' : '子图鉴筛选';
   const completion = [['', '全部'], ['pending', '进行中'], ['done', '已完成']].map(([v, label]) =>
     `<button type="button" ${chipAttrs(s.counterCompletionFilter === v)} data-counter-completion="${v}">${label}</button>`).join('');
@@ -127,17 +141,62 @@ function filtersHtml(): string {
   <div class="filter-section"><h3>计数类型</h3><div class="chip-grid">${modes}</div></div>
   <div class="filter-section"><h3>完成情况</h3><div class="chip-grid">${completion}</div></div>
   <div class="filter-section"><label>搜索 <input type="search" data-counter-query value="${escapeAttr(s.counterQuery)}" placeholder="中文名 / 英文名 / 卡名 / 编号"></label></div>
-  ${regions.length ? `<div class="filter-section"><label>${regionTitle} <select data-counter-region><option value="">全部</option>${regions.map((r) => `<option value="${escapeAttr(r.key)}"${r.key === s.counterRegionFilter ? ' selected' : ''}>${escapeHtml(r.label)}</option>`).join('')}</select></label></div>` : ''}
+  ${regionFilterHtml(regionTitle)}
   ${blanks ? `<div class="counter-blank-tray"><strong>未选择精灵</strong> <span>${blanks} 张</span><p>显示「?」的计数卡还没选精灵，不能计数；点卡片选好精灵后恢复正常${filtered ? '（已列出所有版本 / 类型里的）' : ''}</p><button type="button" data-counter-blank-only>${s.counterBlankOnly ? '看全部卡片' : '只看未选择'}</button></div>` : ''}
   <button type="button" class="ns-px-btn counter-add" data-counter-add${canAdd ? '' : ' disabled'} title="${escapeAttr(mode === COUNTER_MODE_ALL ? '请先选择计数类型' : counterAddButtonLabel(s.counterExtraSlots, s.counterVersion, mode))}">添加计数卡片</button>`;
 }
 
-function regionOptions(): { key: string; label: string }[] {
+function shownModes(): string[] {
   const s = counterState;
-  const modes = s.counterMode === COUNTER_MODE_ALL ? counterPanelModeList(s.counterVersion).map((m) => m.key) : [s.counterMode];
-  const out: { key: string; label: string }[] = [];
-  for (const mode of modes) for (const r of modeRegions(s.counterVersion, mode)) if (!out.some((o) => o.key === r.key)) out.push(r);
+  return s.counterMode === COUNTER_MODE_ALL ? counterPanelModeList(s.counterVersion).map((m) => m.key) : [s.counterMode];
+}
+
+function regionOptions(): ModeRegion[] {
+  const out: ModeRegion[] = [];
+  for (const mode of shownModes()) for (const r of modeRegions(counterState.counterVersion, mode)) if (!out.some((o) => o.key === r.key)) out.push(r);
   return out;
+}
+
+/** `<option>`s of regions, the grouped ones (maps of a location list) under their heading. */
+export function regionOptionsHtml(regions: readonly ModeRegion[], chosen: string): string {
+  const option = (r: ModeRegion) => `<option value="${escapeAttr(r.key)}"${r.key === chosen ? ' selected' : ''}>${escapeHtml(r.label)}</option>`;
+  const blocks: { group: string; items: ModeRegion[] }[] = [];
+  for (const r of regions) {
+    const last = blocks.at(-1);
+    if (last && last.group === r.group) last.items.push(r);
+    else blocks.push({ group: r.group, items: [r] });
+  }
+  return blocks.map((b) => (b.group
+    ? `<optgroup label="${escapeAttr(b.group)}">${b.items.map(option).join('')}</optgroup>`
+    : b.items.map(option).join(''))).join('');
+}
+
+/**
+ * The sub-dex filter, the second row of places within a chosen map, and the
+ * outbreak event under the outbreak group. A mode whose location list has no
+ * records says so instead of showing an empty control.
+ */
+function regionFilterHtml(title: string): string {
+  const s = counterState;
+  const regions = regionOptions();
+  const placeModes = shownModes().some((mode) => modeHuntKinds(s.counterVersion, mode).length > 0);
+  if (!regions.length) {
+    return placeModes ? `<div class="filter-section counter-region-filter"><span>${title}</span> <span class="counter-no-data">${NO_DATA_TEXT}</span></div>` : '';
+  }
+  const places = placesWithin(s.counterRegionFilter, huntLists());
+  const placeRow = places.length
+    ? `<div class="chip-grid counter-subregion" aria-label="地点">${[{ key: '', label: '全部' }, ...places].map((p) =>
+      `<button type="button" ${chipAttrs(s.counterSubRegionFilter === p.key)} data-counter-subregion="${escapeAttr(p.key)}">${escapeHtml(p.label)}</button>`).join('')}</div>`
+    : '';
+  return `<div class="filter-section counter-region-filter"><label>${title} <select data-counter-region><option value="">全部</option>${regionOptionsHtml(regions, s.counterRegionFilter)}</select></label>${placeRow}${s.counterRegionFilter === OUTBREAK_GROUP ? activityFilterHtml() : ''}</div>`;
+}
+
+function activityFilterHtml(): string {
+  const events = outbreakEvents();
+  if (!events.length) return `<p class="counter-activity"><span>活动</span> <span class="counter-no-data">${NO_DATA_TEXT}</span></p>`;
+  const chosen = counterState.counterOutbreakActivity;
+  return `<label class="counter-activity">活动 <select data-counter-activity><option value="">全部活动</option>${events.map((e) =>
+    `<option value="${escapeAttr(e.name)}"${e.name === chosen ? ' selected' : ''}>${escapeHtml(outbreakEventLabel(e))}</option>`).join('')}</select></label>`;
 }
 
 /** A filter value that is no longer offered is cleared; a mode not offered falls back to all. */
@@ -146,7 +205,8 @@ function settleFilters(): void {
   if (!counterPanel(s.counterVersion)) s.counterVersion = 'sv';
   if (s.counterMode !== COUNTER_MODE_ALL && !counterPanelModeList(s.counterVersion).some((m) => m.key === s.counterMode)) s.counterMode = COUNTER_MODE_ALL;
   if (s.counterRegionFilter && !regionOptions().some((r) => r.key === s.counterRegionFilter)) s.counterRegionFilter = '';
-  if (s.counterRegionFilter !== 'grp_sv_dalianghuodong') s.counterOutbreakActivity = '';
+  if (s.counterSubRegionFilter && !placesWithin(s.counterRegionFilter, huntLists()).some((p) => p.key === s.counterSubRegionFilter)) s.counterSubRegionFilter = '';
+  if (s.counterRegionFilter !== OUTBREAK_GROUP || !outbreakEvents().some((e) => e.name === s.counterOutbreakActivity)) s.counterOutbreakActivity = '';
   if (s.counterBlankOnly && !allCounterBlankSlots(s.counterExtraSlots).length) s.counterBlankOnly = false;
 }
 
@@ -528,6 +588,8 @@ function onFilterClick(event: MouseEvent): void {
     s.counterVersion = version;
   } else if (mode) {
     s.counterMode = mode;
+  } else if (target.closest('[data-counter-subregion]')) {
+    s.counterSubRegionFilter = target.closest<HTMLElement>('[data-counter-subregion]')?.dataset.counterSubregion ?? '';
   } else if (completion !== undefined) {
     s.counterCompletionFilter = completion;
   } else if (target.closest('[data-counter-blank-only]')) {
@@ -561,6 +623,11 @@ function onFilterChange(event: Event): void {
   const target = event.target as HTMLElement;
   if (target instanceof HTMLSelectElement && target.dataset.counterRegion !== undefined) {
     counterState.counterRegionFilter = target.value;
+    counterState.counterSubRegionFilter = '';
+    renderCounterBoard();
+  }
+  if (target instanceof HTMLSelectElement && target.dataset.counterActivity !== undefined) {
+    counterState.counterOutbreakActivity = target.value;
     renderCounterBoard();
   }
 }

@@ -18,6 +18,8 @@ import {
   openCounterMiniWindow,
   resetCounterPanelsForTests,
   miniWindowStartRename,
+  startCounterMiniCountEdit,
+  startCounterMiniStepEdit,
   toggleCounterMiniEditMode,
 } from './panels';
 import { toggleCounterCardPinned } from './actions';
@@ -315,5 +317,50 @@ describe('renaming a row in a panel', () => {
     expect(counterState.counterCards[KEY].rows.find((r) => r.id === 'c-free')).toMatchObject({ label: '稀有闪光' });
     expect(document.querySelector('.counter-mini .cm-row[data-row="c-free"] .cm-row-label')?.textContent).toBe('稀有闪光');
     expect(document.querySelector('.counter-mini .cm-inline-input, .counter-mini .cm-inline-note')).toBeNull();
+  });
+});
+
+describe('the panel fields say what they changed', () => {
+  const type = (selector: string, value: string) => {
+    const field = document.querySelector<HTMLInputElement | HTMLTextAreaElement>(selector)!;
+    field.value = value;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    return field;
+  };
+  it.each([
+    ['.counter-mini [data-mini-goal-text]', '一二三四五六七八九十', '一二三四五六七八', '目标最多 8 个字，多出的已去掉'],
+    ['.counter-mini [data-mini-duration]', '-30', '0', '用时不能是负数，已改成 0'],
+    ['.counter-mini [data-mini-duration]', '1500', '999', '用时只能是 0–999，已改成 999'],
+    ['.counter-mini [data-note="n-1"]', '备'.repeat(210), '备'.repeat(200), '备注最多 200 个字，多出的已去掉'],
+    ['.counter-mini [data-mini-goal-text]', '闪光', '闪光', ''],
+  ])('%s: "%s" keeps "%s"', (selector, typed, kept, said) => {
+    setup({ [KEY]: { rows: [...card(1).rows, { id: 'n-1', type: 'note', text: '' }] } }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    const field = type(selector, typed);
+    expect(field.value).toBe(kept);
+    const line = field.nextElementSibling as HTMLElement;
+    expect({ hidden: line.hidden, text: line.textContent }).toEqual({ hidden: !said, text: said });
+  });
+
+  it('the count field drops what is not a digit and says so', () => {
+    setup({ [KEY]: card(1) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const panelKey = openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    startCounterMiniCountEdit(panelKey, 'count');
+    const input = type('.counter-mini .cm-inline-input', '1,234567');
+    expect(input.value).toBe('12345');
+    expect(document.querySelector('.counter-mini .cm-inline-note')?.textContent).toBe('最多 5 位数字，多出的已去掉');
+    type('.counter-mini .cm-inline-input', '-12');
+    expect(document.querySelector('.counter-mini .cm-inline-note')?.textContent).toBe('只能填数字，其他字符已去掉');
+  });
+
+  it('the step field says that a step of 0 counts as 1', () => {
+    setup({ [KEY]: card(1) }, [{ slotSeq: 1, version: 'sv', mode: 'fixed_sl', pokemonId: 25 }]);
+    const panelKey = openCounterMiniWindow({ version: 'sv', mode: 'fixed_sl', target: -1 });
+    toggleCounterMiniEditMode(panelKey);
+    startCounterMiniStepEdit(panelKey, 'count');
+    type('.counter-mini .cm-inline-input', '0');
+    expect(document.querySelector<HTMLElement>('.counter-mini .cm-inline-note')).toMatchObject({ hidden: false, textContent: '步长最少是 1，保存时按 1 计' });
+    type('.counter-mini .cm-inline-input', '5');
+    expect(document.querySelector<HTMLElement>('.counter-mini .cm-inline-note')!.hidden).toBe(true);
   });
 });

@@ -12,6 +12,8 @@ import {
 } from '../counter';
 import { counterCardGroupKey } from './pins';
 
+const OUTBREAK_REGION = 'grp_sv_dalianghuodong';
+
 export interface CounterDescriptor {
   version: string;
   mode: string;
@@ -32,6 +34,8 @@ export interface BoardFilters {
   counterQuery: string;
   counterRegionFilter: string;
   counterSubRegionFilter?: string;
+  /** One outbreak event, under the outbreak group's region filter. */
+  counterOutbreakActivity?: string;
   counterBlankOnly: boolean;
 }
 
@@ -41,6 +45,16 @@ export interface SpeciesInfo {
   nameEn(id: number): string;
   /** Whether a species belongs to a sub-dex or place key. */
   inRegion(regionKey: string, id: number, card: CounterCard | undefined): boolean;
+  /** Whether a species takes part in an outbreak event. */
+  inActivity?(activity: string, id: number): boolean;
+}
+
+/** Under an outbreak event: the cards of that event, and the cards without one whose species takes part. */
+function matchesActivity(d: CounterDescriptor, activity: string, species: SpeciesInfo): boolean {
+  if (!activity) return true;
+  const own = d.card?.outbreakActivity;
+  if (own) return own === activity;
+  return d.pokemonId !== null && !!species.inActivity?.(activity, d.pokemonId);
 }
 
 function descriptorOf(slot: CounterExtraSlot, index: number, cards: CounterCardsMap): CounterDescriptor {
@@ -98,6 +112,7 @@ export function counterCardDescriptors(
     if (!matchesQuery(d, filters.counterQuery, species)) return;
     const region = filters.counterSubRegionFilter || filters.counterRegionFilter;
     if (region && (d.pokemonId === null || !species.inRegion(region, d.pokemonId, d.card))) return;
+    if (filters.counterRegionFilter === OUTBREAK_REGION && !matchesActivity(d, filters.counterOutbreakActivity ?? '', species)) return;
     if (!matchesCompletion(d, filters.counterCompletionFilter)) return;
     out.push(d);
   });

@@ -25,6 +25,10 @@ export interface FaceContext {
   image: string;
   formName: string;
   regionName: string;
+  /** The species' number in the chosen regional dex (the card's own, else the board's sub-dex filter), null without one. */
+  regionalNumber: number | null;
+  /** The name of that dex. */
+  regionalDexName: string;
   stackSize: number;
   readOnly: boolean;
   showBall: boolean;
@@ -55,7 +59,7 @@ export function faceTooltip(d: CounterDescriptor, ctx: FaceContext): string {
   const lines: string[] = [];
   lines.push(ctx.name !== ctx.speciesName && ctx.speciesName ? `${ctx.name}（${ctx.speciesName}）` : ctx.name);
   lines.push(`${counterMiniGameLabel(d.version)} · ${counterModeLabel(d.mode, d.version)}`);
-  if (d.pokemonId) lines.push(`#${String(d.pokemonId).padStart(3, '0')}${ctx.formName ? ` · ${ctx.formName}` : ''}`);
+  if (d.pokemonId) lines.push(`${dexNumberText(d, ctx)}${ctx.formName ? ` · ${ctx.formName}` : ''}`);
   else lines.push('空白卡 · 展开面板选择精灵');
   const goal = d.card?.goal;
   const goalParts = [goal?.text ? `目标：${goal.text}` : '', goalDurationText(goal), goal?.done ? '已达成' : ''].filter(Boolean);
@@ -63,6 +67,15 @@ export function faceTooltip(d: CounterDescriptor, ctx: FaceContext): string {
   for (const row of countRows(d.card)) lines.push(`${row.label}：${row.count}`);
   if (ctx.stackSize > 1) lines.push(`共 ${ctx.stackSize} 张计数卡 · 点击查看`);
   return lines.join('\n');
+}
+
+const pad3 = (n: number) => String(n).padStart(3, '0');
+
+/** "#{number}": the regional number when the card hunts in a regional dex (with the national one beside it in the tooltip). */
+function dexNumberText(d: CounterDescriptor, ctx: FaceContext): string {
+  if (!d.pokemonId) return '';
+  if (ctx.regionalNumber === null) return `#${pad3(d.pokemonId)}`;
+  return `${ctx.regionalDexName} #${pad3(ctx.regionalNumber)}（全国 #${pad3(d.pokemonId)}）`;
 }
 
 /** The face's element id: faces are found by id, never by scanning the grid. */
@@ -97,7 +110,7 @@ export function cardFaceHtml(d: CounterDescriptor, ctx: FaceContext): string {
     ${d.pokemonId !== null ? `<button type="button" class="cf-pin" data-face-action="pin" title="${ctx.stackSize > 1 ? '置顶 · 设为当前目标（这种宝可梦只置顶默认那张）' : '置顶 · 设为当前目标'}">置顶</button>` : ''}
     ${ctx.stackSize > 1 ? '<button type="button" class="cf-open-default" data-face-action="open">打开默认</button>' : ''}
   </div>
-  <div class="cf-meta"><span class="cf-region">${escapeHtml(ctx.regionName)}</span><span class="cf-dex">${d.pokemonId ? `#${String(d.pokemonId).padStart(3, '0')}` : slotLabel(d.slotSeq)}</span></div>
+  <div class="cf-meta"><span class="cf-region">${escapeHtml(ctx.regionName)}</span><span class="cf-dex"${ctx.regionalNumber !== null ? ` title="${escapeAttr(dexNumberText(d, ctx))}"` : ''}>${d.pokemonId ? `#${pad3(ctx.regionalNumber ?? d.pokemonId)}` : slotLabel(d.slotSeq)}</span></div>
   ${notes.length ? `<span class="cf-notes" title="${escapeAttr(notes.join('\n'))}">备注</span>` : ''}
   <h3 class="cf-name" data-face-action="rename" title="双击改名">${escapeHtml(ctx.name)}</h3>
   <div class="cf-rows">${rows.length ? rows.map((r) => rowHtml(d, r, ctx)).join('') : '<p class="cf-empty">展开面板添加计数行</p>'}</div>

@@ -23,7 +23,9 @@ import { speciesNameZh } from './species';
 
 export * from './panels';
 export { renderCounterBoard } from './board-view';
-export { toggleCounterCardPinned, toggleCounterGoalDone, counterReadOnly, setCounterReadOnly } from './actions';
+export {
+  toggleCounterCardPinned, toggleCounterGoalDone, counterReadOnly, setCounterReadOnly, moveCounterCardInGroup, setCounterCardGroupPrimary,
+} from './actions';
 export { setCounterOddsProvider, onCounterRecorded } from './completion';
 export {
   counterCardDescriptors,

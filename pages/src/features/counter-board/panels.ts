@@ -3,6 +3,7 @@
 // saved through the counter store and redrawn from what storage took.
 
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
+import { FIELD_NOTE_HTML, lengthCutNote, limitFieldLength, showFieldNote, wholeNumberInput } from '../../shared/ui/field-note';
 import { showToast } from '../../shared/ui/toast';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { blockedTextMessage, containsBlockedWord } from '../../shared/rules/blocked-words';
@@ -47,6 +48,7 @@ import {
   type CounterCountRow,
 } from '../counter';
 import { counterNow, generatedId } from '../counter/store';
+import { COUNTER_GOAL_TEXT_MAX } from '../counter/normalize';
 import {
   counterReadOnly,
   changeCounterCard,
@@ -109,7 +111,16 @@ import {
 } from './permutation';
 import { restoreTitle } from './reset';
 import { applyTemplateState, appliedTemplate, saveTemplateTitle, templateLabelsOf, templateSavedFlash } from './templates';
-import { candidateSpecies, counterCardImage, modeRegions, regionLabel, speciesFormCount, speciesFormName, speciesNameZh } from './species';
+import {
+  candidateSpecies, candidateSpots, counterCardImage, modeHuntKinds, modeRegions, outbreakEvents, regionLabel, speciesFormCount,
+  speciesFormName, speciesNameZh, type ModeRegion,
+} from './species';
+import {
+  HUNT_LIST_KIND_LABELS, NO_DATA_TEXT, autoMatchOutbreakEvent, eventsOfSpecies, outbreakEventLabel, parsePlaceKey, spotBadges,
+  type HuntListKind,
+} from './places';
+import { OUTBREAK_GROUP } from '../../shared/rules/versions';
+import { allCards } from '../custom-cards/store';
 import { goalDurationText } from './format';
 import { getDataLookups } from '../../shared/data/lookups';
 import {
@@ -126,6 +137,12 @@ export const counterMiniWindows = new Map<string, CounterPanel>();
 export const counterMiniActive: ActivePanelRecord = { activeKey: '', idle: false };
 const trackers = new Map<string, PermutationTracker>();
 const speciesQueries = new Map<string, { query: string; limit: number }>();
+/** Panels whose species drop-down is open (a blank card's panel opens with it). */
+const nameDropdowns = new Set<string>();
+/** Panels whose list of sub-dexes or places is open. */
+const regionDropdowns = new Set<string>();
+/** The list picked on a panel's 头目 / 扭曲 switch. */
+const listKinds = new Map<string, HuntListKind>();
 const templateFlash = new Map<string, string>();
 let panelSeq = 0;
 
@@ -244,6 +261,7 @@ export function openCounterMiniWindow(target: { version: string; mode: string; t
   };
   counterMiniWindows.set(key, panel);
   trackers.set(key, newPermutationTracker());
+  if (panel.pokemonId === null) nameDropdowns.add(key);
   const el = document.createElement('section');
   el.className = 'counter-mini';
   el.dataset.panelKey = key;
@@ -284,6 +302,9 @@ export function closeCounterMiniWindow(key: string): void {
   if (!counterMiniWindows.delete(key)) return;
   trackers.delete(key);
   speciesQueries.delete(key);
+  nameDropdowns.delete(key);
+  regionDropdowns.delete(key);
+  listKinds.delete(key);
   panelElement(key)?.remove();
   panelElements.delete(key);
   if (counterMiniActive.activeKey === key) {
@@ -356,7 +377,7 @@ function rowHtml(panel: CounterPanel, card: CounterCard, row: CounterCard['rows'
   const fixed = counterModeFixedRows(panel.version, panel.mode);
   if (isNoteRow(row)) {
     return `<div class="cm-row cm-note-row" data-row="${escapeAttr(row.id)}">
-      <textarea class="cm-note" data-note="${escapeAttr(row.id)}" maxlength="${COUNTER_NOTE_MAX}" rows="2" placeholder="备注" aria-label="备注">${escapeHtml(row.text)}</textarea>
+      <textarea class="cm-note" data-note="${escapeAttr(row.id)}" rows="2" placeholder="备注" aria-label="备注">${escapeHtml(row.text)}</textarea>${FIELD_NOTE_HTML}
       ${editing ? rowEditButtons(panel, row.id, index, false) : ''}
     </div>`;
   }
@@ -388,26 +409,142 @@ function imageModeLabel(mode: string): string {
   return COUNTER_MINI_IMAGE_MODE_LABELS[mode] ?? mode;
 }
 
+function speciesListHtml(panel: CounterPanel): string {
+  const state = speciesQueries.get(panel.key) ?? { query: '', limit: 120 };
+  const kind = chosenListKind(panel);
+  const ids = candidateSpecies(panel.version, panel.mode, panel.regionKey, state.query, {
+    outbreakActivity: panel.regionKey === OUTBREAK_GROUP ? cardOf(panel)?.outbreakActivity ?? '' : '',
+    listKind: kind,
+    onLateData: () => refreshSpeciesList(panel.key),
+  });
+  const shown = ids.slice(0, state.limit);
+  const badges = (id: number) => {
+    const seen = new Set<string>();
+    return candidateSpots(panel.version, panel.mode, panel.regionKey, id, kind).flatMap(spotBadges).filter((b) => !seen.has(b.text) && seen.add(b.text))
+      .map((b) => `<span class="cm-badge${b.high ? ' is-high' : ''}">${escapeHtml(b.text)}</span>`).join('');
+  };
+  return `<ul class="cm-species-list" data-mini-species-list role="listbox"${nameDropdowns.has(panel.key) ? '' : ' hidden'}>${shown.length
+    ? shown.map((id) => `<li><button type="button" data-mini-pick="${id}">#${String(id).padStart(3, '0')} ${escapeHtml(speciesNameZh(id))}${badges(id)}</button></li>`).join('')
+    : '<li class="cm-empty">无匹配</li>'}</ul>`;
+}
+
 function speciesSearchHtml(panel: CounterPanel): string {
   const state = speciesQueries.get(panel.key) ?? { query: '', limit: 120 };
-  const ids = candidateSpecies(panel.version, panel.mode, panel.regionKey, state.query);
-  const shown = ids.slice(0, state.limit);
   return `<div class="cm-species">
-    <input type="search" class="cm-species-input" data-mini-species-query placeholder="选择精灵…" value="${escapeAttr(state.query)}" aria-label="选择精灵">
-    <ul class="cm-species-list" data-mini-species-list>${shown.length
-      ? shown.map((id) => `<li><button type="button" data-mini-pick="${id}">#${String(id).padStart(3, '0')} ${escapeHtml(speciesNameZh(id))}</button></li>`).join('')
-      : '<li class="cm-empty">无匹配</li>'}</ul>
+    <input type="search" class="cm-species-input" data-mini-species-query placeholder="选择精灵…" value="${escapeAttr(state.query)}" aria-label="选择精灵" autocomplete="off">
+    <button type="button" class="cm-species-clear" data-mini-action="clear-species" aria-label="清空"${state.query ? '' : ' hidden'}>×</button>
+    ${speciesListHtml(panel)}
   </div>`;
 }
 
+/** Redraws only the species list of a panel (the search field keeps its focus and caret). */
+function refreshSpeciesList(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  const list = panelElement(key)?.querySelector<HTMLElement>('[data-mini-species-list]');
+  if (!panel || !list) return;
+  const top = list.scrollTop;
+  const holder = document.createElement('div');
+  holder.innerHTML = speciesListHtml(panel);
+  const fresh = holder.firstElementChild as HTMLElement | null;
+  if (!fresh) return;
+  list.replaceWith(fresh);
+  fresh.scrollTop = top;
+}
+
+/** Opens the species drop-down of a blank card's panel. */
+export function openCounterMiniNameDropdown(key: string): void {
+  if (!counterMiniWindows.has(key)) return;
+  nameDropdowns.add(key);
+  refreshSpeciesList(key);
+}
+
+export function closeCounterMiniNameDropdown(key: string): void {
+  if (!nameDropdowns.delete(key)) return;
+  panelElement(key)?.querySelector<HTMLElement>('[data-mini-species-list]')?.setAttribute('hidden', '');
+}
+
+/** The search field's clear button shows only while the field holds text. */
+export function syncCounterMiniNameClearButton(key: string): void {
+  const el = panelElement(key);
+  const input = el?.querySelector<HTMLInputElement>('[data-mini-species-query]');
+  const clear = el?.querySelector<HTMLElement>('.cm-species-clear');
+  if (input && clear) clear.hidden = !input.value;
+}
+
+/** The list a panel with a switch of lists (头目 / 扭曲) shows; undefined for other modes. */
+function chosenListKind(panel: CounterPanel): HuntListKind | undefined {
+  const kinds = modeHuntKinds(panel.version, panel.mode);
+  if (kinds.length < 2) return undefined;
+  const fromPlace = parsePlaceKey(panel.regionKey)?.kind;
+  if (fromPlace && kinds.includes(fromPlace)) return fromPlace;
+  const picked = listKinds.get(panel.key);
+  return picked && kinds.includes(picked) ? picked : kinds[0];
+}
+
+function panelRegions(panel: CounterPanel): ModeRegion[] {
+  const kind = chosenListKind(panel);
+  return kind ? modeRegions(panel.version, panel.mode).filter((r) => parsePlaceKey(r.key)?.kind === kind) : modeRegions(panel.version, panel.mode);
+}
+
+function regionDropdownHtml(panel: CounterPanel, regions: readonly ModeRegion[]): string {
+  const item = (key: string, label: string) =>
+    `<button type="button" role="option" data-mini-region-pick="${escapeAttr(key)}" aria-selected="${key === panel.regionKey}" class="${key === panel.regionKey ? 'is-on' : ''}">${escapeHtml(label)}</button>`;
+  let group = '';
+  const parts = [item('', '全部')];
+  for (const r of regions) {
+    if (r.group && r.group !== group) parts.push(`<p class="cm-region-group">${escapeHtml(r.group)}</p>`);
+    group = r.group;
+    parts.push(item(r.key, r.label));
+  }
+  return `<div class="cm-region-list" role="listbox" aria-label="${isPlaceMode(panel) ? '地点' : '区域图鉴'}">${parts.join('')}</div>`;
+}
+
+function isPlaceMode(panel: CounterPanel): boolean {
+  return modeHuntKinds(panel.version, panel.mode).length > 0;
+}
+
 function regionHtml(panel: CounterPanel): string {
-  const regions = modeRegions(panel.version, panel.mode);
-  if (!regions.length) return '';
-  return `<label class="cm-region">切换区域图鉴
-    <select data-mini-region>
-      <option value="">全部</option>
-      ${regions.map((r) => `<option value="${escapeAttr(r.key)}"${r.key === panel.regionKey ? ' selected' : ''}>${escapeHtml(r.label)}</option>`).join('')}
-    </select></label>`;
+  const kinds = modeHuntKinds(panel.version, panel.mode);
+  const place = kinds.length > 0;
+  const kind = chosenListKind(panel);
+  const listSwitch = kind
+    ? `<span class="cm-list-switch" role="group" aria-label="地点列表">${kinds.map((k) =>
+      `<button type="button" data-mini-list-kind="${k}" aria-pressed="${k === kind}" class="${k === kind ? 'is-on' : ''}">${HUNT_LIST_KIND_LABELS[k]}</button>`).join('')}</span>`
+    : '';
+  const regions = panelRegions(panel);
+  const title = place ? '切换地点' : '切换区域图鉴';
+  if (!regions.length) {
+    return place ? `<div class="cm-region">${listSwitch}<span class="cm-region-title">${title}</span> <span class="cm-no-data">${NO_DATA_TEXT}</span></div>` : '';
+  }
+  const open = regionDropdowns.has(panel.key);
+  const current = panel.regionKey ? (regions.find((r) => r.key === panel.regionKey)?.label ?? regionLabel(panel.regionKey)) : '全部';
+  return `<div class="cm-region">${listSwitch}<button type="button" class="cm-region-btn" data-mini-action="region" aria-haspopup="listbox" aria-expanded="${open}" title="${title}">${title}：${escapeHtml(current)}</button>${open ? regionDropdownHtml(panel, regions) : ''}</div>${activityHtml(panel)}`;
+}
+
+/** Inside the outbreak group: the event select and its automatic match. */
+function activityHtml(panel: CounterPanel): string {
+  if (panel.regionKey !== OUTBREAK_GROUP) return '';
+  const all = outbreakEvents();
+  if (!all.length) return `<p class="cm-activity"><span>活动</span> <span class="cm-no-data">${NO_DATA_TEXT}</span></p>`;
+  const chosen = cardOf(panel)?.outbreakActivity ?? '';
+  const events = eventsOfSpecies(all, panel.pokemonId);
+  const options = events.some((e) => e.name === chosen) || !chosen ? events : [...events, ...all.filter((e) => e.name === chosen)];
+  const match = panel.pokemonId === null
+    ? '<button type="button" data-mini-action="auto-activity" disabled title="先选好精灵才能自动匹配活动">自动匹配活动</button>'
+    : '<button type="button" data-mini-action="auto-activity" title="按编辑卡规则自动匹配活动">自动匹配活动</button>';
+  return `<div class="cm-activity"><label>活动 <select data-mini-activity><option value="">全部活动</option>${options.map((e) =>
+    `<option value="${escapeAttr(e.name)}"${e.name === chosen ? ' selected' : ''}>${escapeHtml(outbreakEventLabel(e))}</option>`).join('')}</select></label>${match}</div>`;
+}
+
+/** Opens or closes the panel's list of sub-dexes or places. */
+export function toggleCounterMiniRegionDropdown(key: string): void {
+  if (!counterMiniWindows.has(key)) return;
+  if (!regionDropdowns.delete(key)) regionDropdowns.add(key);
+  rerenderMiniWindowBody(key, true);
+}
+
+export function closeCounterMiniRegionDropdown(key: string): void {
+  if (regionDropdowns.delete(key)) rerenderMiniWindowBody(key, true);
 }
 
 function permutationHtml(panel: CounterPanel, card: CounterCard): string {
@@ -489,8 +626,8 @@ function goalHtml(panel: CounterPanel, card: CounterCard): string {
   const done = !!goal.done;
   const record = recordButtonText(card);
   return `<div class="cm-goal">
-    <label>目标：<input type="text" maxlength="8" data-mini-goal-text value="${escapeAttr(goal.text ?? '')}" aria-label="目标" placeholder="例如 闪光"></label>
-    <label>共计用时：<input type="number" min="0" max="999" step="1" data-mini-duration value="${duration.value || ''}" aria-label="共计用时"></label>
+    <label>目标：<input type="text" data-mini-goal-text value="${escapeAttr(goal.text ?? '')}" aria-label="目标" placeholder="例如 闪光">${FIELD_NOTE_HTML}</label>
+    <label>共计用时：<input type="text" inputmode="numeric" data-mini-duration value="${duration.value || ''}" aria-label="共计用时">${FIELD_NOTE_HTML}</label>
     <button type="button" data-mini-action="duration-unit">${escapeHtml(normalizeCounterGoalDurationUnit(duration.unit))}</button>
     ${panel.pokemonId !== null ? `<button type="button" class="cm-goal-check${done ? ' is-done' : ''}" data-mini-action="goal" title="${done ? '已达成 · 点击取消' : '未达成 · 点击打钩'}">${done ? '已达成' : '完成'}</button>` : ''}
     ${done && panel.pokemonId !== null ? `<button type="button" data-mini-action="record" title="${escapeAttr(record.title)}">${record.label}</button>` : ''}
@@ -746,10 +883,7 @@ function inlineField(anchor: HTMLElement, value: string, maxLength: number, nume
   input.type = 'text';
   input.className = 'cm-inline-input';
   input.value = value;
-  if (numeric) {
-    input.maxLength = maxLength;
-    input.inputMode = 'numeric';
-  }
+  if (numeric) input.inputMode = 'numeric';
   const note = document.createElement('small');
   note.className = 'cm-inline-note';
   note.setAttribute('role', 'status');
@@ -777,7 +911,14 @@ function inlineField(anchor: HTMLElement, value: string, maxLength: number, nume
   });
   input.addEventListener('input', () => {
     if (numeric) {
-      input.value = input.value.replace(/\D/g, '').slice(0, maxLength);
+      const typed = input.value;
+      const digits = typed.replace(/\D/g, '');
+      input.value = digits.slice(0, maxLength);
+      const text = digits.length > maxLength ? `最多 ${maxLength} 位数字，多出的已去掉`
+        : digits !== typed ? '只能填数字，其他字符已去掉'
+        : limitNote && digits !== '' && Number(digits) < 1 ? limitNote : '';
+      note.textContent = text;
+      note.hidden = !text;
       return;
     }
     const chars = Array.from(input.value);
@@ -817,7 +958,7 @@ export function startCounterMiniStepEdit(key: string, rowId: string): void {
     const value = parseStepInput(text);
     if (value !== null) setCounterRowStep(panel.version, panel.mode, panel.target, rowId, value);
     redrawCounterCardEverywhere(panel.version, panel.mode, panel.target);
-  });
+  }, '步长最少是 1，保存时按 1 计');
 }
 
 function refuseBlocked(text: string): boolean {
@@ -967,7 +1108,8 @@ export function retargetCounterMiniWindow(key: string, pokemonId: number): void 
   if (!ok) return;
   panel.pokemonId = pokemonId;
   const card = cardOf(panel);
-  if (card?.outbreakActivity && panel.regionKey) {
+  const event = card?.outbreakActivity ? outbreakEvents().find((e) => e.name === card.outbreakActivity) : undefined;
+  if (card?.outbreakActivity && !event?.species.has(pokemonId)) {
     // An event the species is not part of is cleared with the species change.
     changeCounterCard(panel.version, panel.mode, panel.target, (c) => {
       const next = { ...c };
@@ -976,6 +1118,7 @@ export function retargetCounterMiniWindow(key: string, pokemonId: number): void 
     });
   }
   speciesQueries.delete(key);
+  nameDropdowns.delete(key);
   rerenderMiniWindowBody(key, true);
   hooks.board();
 }
@@ -992,11 +1135,49 @@ export function changeCounterMiniRegion(key: string, regionKey: string): void {
     if (regionKey !== 'grp_sv_dalianghuodong') delete next.outbreakActivity;
     return next;
   });
+  regionDropdowns.delete(key);
   if (!saved) {
     // The store kept the old place: so does the panel (its select included).
     panel.regionKey = previous;
-    rerenderMiniWindowBody(key, true);
   }
+  rerenderMiniWindowBody(key, true);
+}
+
+/** The event the card belongs to (empty: none); kept to 200 characters like the store. */
+export function setCounterMiniOutbreakActivity(key: string, activity: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel) return;
+  const name = Array.from(activity.trim()).slice(0, 200).join('');
+  const saved = changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
+    const next = { ...card };
+    if (name) next.outbreakActivity = name;
+    else delete next.outbreakActivity;
+    return next;
+  });
+  if (!saved) rerenderMiniWindowBody(key, true);
+  else refreshSpeciesList(key);
+}
+
+/** Picks the event by the edit-card rule: the newest edit card's event of this species, else its earliest event. */
+export function autoMatchCounterMiniOutbreakActivity(key: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel || panel.pokemonId === null) return;
+  const name = autoMatchOutbreakEvent(outbreakEvents(), panel.pokemonId, allCards());
+  if (!name) {
+    showToast(`没有找到${speciesNameZh(panel.pokemonId)}参加过的大量出现活动`, 'info');
+    return;
+  }
+  setCounterMiniOutbreakActivity(key, name);
+  rerenderMiniWindowBody(key, true);
+}
+
+/** The 头目 / 扭曲 switch of a panel: shows that list's places and species. */
+function chooseListKind(key: string, kind: string): void {
+  const panel = counterMiniWindows.get(key);
+  if (!panel || !modeHuntKinds(panel.version, panel.mode).includes(kind as HuntListKind)) return;
+  listKinds.set(key, kind as HuntListKind);
+  if (parsePlaceKey(panel.regionKey) && parsePlaceKey(panel.regionKey)?.kind !== kind) changeCounterMiniRegion(key, '');
+  rerenderMiniWindowBody(key, true);
 }
 
 export function setCounterMiniImage(key: string, imageMode: string, formIndex?: number): void {
@@ -1110,6 +1291,10 @@ function onLayerClick(event: MouseEvent): void {
     return;
   }
   if (target.closest('[data-thumb-close]')) return closeCounterMiniThumbPicker(panel.key);
+  const regionPick = target.closest<HTMLElement>('[data-mini-region-pick]');
+  if (regionPick) return changeCounterMiniRegion(panel.key, regionPick.dataset.miniRegionPick ?? '');
+  const listKind = target.closest<HTMLElement>('[data-mini-list-kind]');
+  if (listKind) return chooseListKind(panel.key, listKind.dataset.miniListKind ?? '');
   const pick = target.closest<HTMLElement>('[data-mini-pick]');
   if (pick) {
     retargetCounterMiniWindow(panel.key, Number(pick.dataset.miniPick));
@@ -1151,6 +1336,18 @@ function onLayerClick(event: MouseEvent): void {
       return cycleCounterMiniImage(panel.key);
     }
     case 'shiny': return toggleCounterMiniShiny(panel.key);
+    case 'region': return toggleCounterMiniRegionDropdown(panel.key);
+    case 'auto-activity': return autoMatchCounterMiniOutbreakActivity(panel.key);
+    case 'clear-species': {
+      speciesQueries.set(panel.key, { query: '', limit: 120 });
+      const input = panelElement(panel.key)?.querySelector<HTMLInputElement>('[data-mini-species-query]');
+      if (input) {
+        input.value = '';
+        input.focus();
+      }
+      syncCounterMiniNameClearButton(panel.key);
+      return openCounterMiniNameDropdown(panel.key);
+    }
     case 'ball': return handCounterPanelToBall(panel.key);
     case 'duration-unit': {
       changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
@@ -1260,7 +1457,7 @@ function onLayerChange(event: Event): void {
   const panel = panelOf(target);
   if (!panel) return;
   if (target instanceof HTMLTextAreaElement && target.dataset.note) return saveNote(panel, target.dataset.note, target.value);
-  if (target instanceof HTMLSelectElement && target.dataset.miniRegion !== undefined) return changeCounterMiniRegion(panel.key, target.value);
+  if (target instanceof HTMLSelectElement && target.dataset.miniActivity !== undefined) return setCounterMiniOutbreakActivity(panel.key, target.value);
   if (target instanceof HTMLSelectElement && target.dataset.markAdd !== undefined && target.value) {
     const scope = (target.closest<HTMLElement>('[data-mark-scope]')?.dataset.markScope ?? 'goal') as MarkScope;
     const mark = target.value;
@@ -1268,7 +1465,7 @@ function onLayerChange(event: Event): void {
     return;
   }
   if (target instanceof HTMLInputElement && target.dataset.miniGoalText !== undefined) {
-    const text = Array.from(target.value.trim()).slice(0, 8).join('');
+    const text = Array.from(target.value.trim()).slice(0, COUNTER_GOAL_TEXT_MAX).join('');
     if (refuseBlocked(text)) return;
     const saved = changeCounterCard(panel.version, panel.mode, panel.target, (card) => {
       const goal = { ...(card.goal ?? {}) };
@@ -1293,17 +1490,34 @@ function onLayerChange(event: Event): void {
   }
 }
 
+/** The panel's own text fields: cut to their length while typing, with the line that says so. */
+function limitPanelField(target: HTMLElement, composing: boolean): boolean {
+  if (target instanceof HTMLInputElement && target.dataset.miniGoalText !== undefined) {
+    limitFieldLength(target, COUNTER_GOAL_TEXT_MAX, lengthCutNote('目标', COUNTER_GOAL_TEXT_MAX), composing);
+    return true;
+  }
+  if (target instanceof HTMLTextAreaElement && target.dataset.note) {
+    limitFieldLength(target, COUNTER_NOTE_MAX, lengthCutNote('备注', COUNTER_NOTE_MAX), composing);
+    return true;
+  }
+  if (target instanceof HTMLInputElement && target.dataset.miniDuration !== undefined) {
+    const { value, note } = wholeNumberInput(target.value, 0, 999, '用时');
+    target.value = value;
+    showFieldNote(target, note);
+    return true;
+  }
+  return false;
+}
+
 function onLayerInput(event: Event): void {
   const target = event.target as HTMLElement;
   const panel = panelOf(target);
+  if (panel && limitPanelField(target, (event as InputEvent).isComposing === true)) return;
   if (!panel || !(target instanceof HTMLInputElement) || target.dataset.miniSpeciesQuery === undefined) return;
   speciesQueries.set(panel.key, { query: target.value, limit: 120 });
-  const list = panelElement(panel.key)?.querySelector<HTMLElement>('[data-mini-species-list]');
-  if (!list) return;
-  const holder = document.createElement('div');
-  holder.innerHTML = speciesSearchHtml(panel);
-  const fresh = holder.querySelector('[data-mini-species-list]');
-  if (fresh) list.replaceWith(fresh);
+  nameDropdowns.add(panel.key);
+  syncCounterMiniNameClearButton(panel.key);
+  refreshSpeciesList(panel.key);
 }
 
 function onLayerScroll(event: Event): void {
@@ -1315,14 +1529,7 @@ function onLayerScroll(event: Event): void {
   const state = speciesQueries.get(panel.key) ?? { query: '', limit: 120 };
   state.limit += 120;
   speciesQueries.set(panel.key, state);
-  const top = list.scrollTop;
-  const holder = document.createElement('div');
-  holder.innerHTML = speciesSearchHtml(panel);
-  const fresh = holder.querySelector<HTMLElement>('[data-mini-species-list]');
-  if (fresh) {
-    list.replaceWith(fresh);
-    fresh.scrollTop = top;
-  }
+  refreshSpeciesList(panel.key);
 }
 
 let thumbTimer: ReturnType<typeof setTimeout> | null = null;
@@ -1351,8 +1558,32 @@ function onLayerPointerDown(event: PointerEvent): void {
   if (target.closest('[data-mini-drag]') && !target.closest('button, input, select, textarea')) startCounterMiniWindowDrag(panel.key, event);
 }
 
+/** The species field opens its drop-down when focused; Escape there closes the drop-down first, then the lists of places. */
+function onLayerFocusIn(event: FocusEvent): void {
+  const target = event.target as HTMLElement;
+  const panel = panelOf(target);
+  if (panel && target instanceof HTMLInputElement && target.dataset.miniSpeciesQuery !== undefined && !nameDropdowns.has(panel.key)) {
+    openCounterMiniNameDropdown(panel.key);
+  }
+}
+
+function onLayerKeyDown(event: KeyboardEvent): void {
+  if (event.key !== 'Escape') return;
+  const panel = panelOf(event.target as HTMLElement);
+  if (!panel) return;
+  if ((event.target as HTMLElement).dataset?.miniSpeciesQuery !== undefined && nameDropdowns.has(panel.key)) {
+    closeCounterMiniNameDropdown(panel.key);
+  } else if (regionDropdowns.has(panel.key)) {
+    closeCounterMiniRegionDropdown(panel.key);
+  } else return;
+  event.preventDefault();
+  event.stopPropagation();
+}
+
 function bindLayer(el: HTMLElement): void {
   el.addEventListener('click', onLayerClick);
+  el.addEventListener('focusin', onLayerFocusIn);
+  el.addEventListener('keydown', onLayerKeyDown);
   el.addEventListener('dblclick', onLayerDblClick);
   el.addEventListener('change', onLayerChange);
   el.addEventListener('input', onLayerInput);

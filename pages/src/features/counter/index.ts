@@ -3,6 +3,7 @@
 // the floating ball, goals and the home page import the store from here.
 
 import { registerStartupTask } from '../../app/startup';
+import { reviewLocked } from '../../shared/review';
 import { getDataLookups } from '../../shared/data/lookups';
 import { runCounterMigrations } from './migrations';
 import { loadCounterStore, setCounterHooks } from './store';
@@ -47,7 +48,10 @@ export {
   bindCounterAddButtons,
   svCookingAddButtonHtml,
 } from './add';
-export { deleteCounterCard, restoreCounterTrashEntry, purgeCounterTrash, counterTrashButtonTitle, counterCardLabel } from './trash';
+export {
+  deleteCounterCard, restoreCounterTrashEntry, purgeCounterTrash, counterTrashButtonTitle, counterCardLabel, counterTrashRoom,
+  moveCounterSlotsToTrash,
+} from './trash';
 export {
   editCounterCard,
   addFreeRow,
@@ -70,7 +74,8 @@ registerStartupTask(
   async () => {
     loadCounterStore();
     if (typeof window !== 'undefined') bindCounterStorageSync(window);
-    await runCounterMigrations();
+    // While a save awaits review the data is read-only: the migrations wait for the next start.
+    await runCounterMigrations({ readOnly: reviewLocked() });
   },
   'after-login',
 );

@@ -1,7 +1,9 @@
 // Deleting counter cards into the trash of ten, restoring them (re-pointing
 // the records linked to a slot number that was taken meanwhile) and purging.
 
-import { writeAllOrNothing } from '../../shared/storage';
+import {
+  COUNTER_CARDS_STORAGE_KEY, COUNTER_EXTRA_SLOTS_STORAGE_KEY, COUNTER_TRASH_STORAGE_KEY, scopedKey, writeAllOrNothing,
+} from '../../shared/storage';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { showToast } from '../../shared/ui/toast';
 import { COUNTER_TRASH_MAX, counterMiniGameLabel, counterModeLabel } from './catalog';
@@ -15,6 +17,7 @@ import {
   counterNow,
   counterState,
   generatedId,
+  queueCounterDataChanged,
   nextCounterSlotSeq,
   saveCounterBoard,
   saveCounterTrash,
@@ -191,4 +194,49 @@ export function counterTrashButtonTitle(count: number): string {
   return count > 0
     ? `回收站：${count} 张最近删除的计数卡（最多留 10 张）`
     : '回收站是空的（删除的计数卡会先放在这里，最多留 10 张）';
+}
+
+/** How many cards the counter bin takes before a move pushes its oldest card out for good. */
+export function counterTrashRoom(): number {
+  return Math.max(0, COUNTER_TRASH_MAX - counterState.counterTrash.length);
+}
+
+/**
+ * Moves user-added counter cards (by game, mode and slot number) to the bin
+ * as one change: bin, cards and slots together, or nothing. Refused when the
+ * bin has no room for all of them. False when nothing was moved.
+ */
+export function moveCounterSlotsToTrash(refs: readonly { version: string; mode: string; slotSeq: number }[]): boolean {
+  if (!refs.length || refs.length > counterTrashRoom()) return false;
+  const cards = { ...counterState.counterCards };
+  const slots = counterState.counterExtraSlots.slice();
+  const entries: CounterTrashEntry[] = [];
+  for (const ref of refs) {
+    const index = slots.findIndex((s) => s.version === ref.version && s.mode === ref.mode && s.slotSeq === ref.slotSeq);
+    if (index < 0) return false;
+    const slot = slots[index];
+    const key = counterKey(slot.version, slot.mode, -slot.slotSeq);
+    const card = cards[key];
+    const label = counterCardLabel(card, slot.pokemonId) || `#${slot.pokemonId ?? slot.slotSeq}`;
+    entries.unshift({ id: generatedId('t'), deletedAt: counterNow(), name: cutText(label, 40), index, slot: { ...slot }, entry: card ? deepCopy(card) : null });
+    delete cards[key];
+    slots.splice(index, 1);
+  }
+  const trash = [...entries, ...counterState.counterTrash];
+  try {
+    writeAllOrNothing([
+      { key: scopedKey(COUNTER_TRASH_STORAGE_KEY), value: JSON.stringify(trash) },
+      { key: scopedKey(COUNTER_CARDS_STORAGE_KEY), value: JSON.stringify(cards) },
+      { key: scopedKey(COUNTER_EXTRA_SLOTS_STORAGE_KEY), value: JSON.stringify(slots) },
+    ]);
+  } catch (error) {
+    console.warn('[data-health] 计数卡移到回收站失败', error);
+    return false;
+  }
+  counterState.counterTrash = trash;
+  counterState.counterCards = cards;
+  counterState.counterExtraSlots = slots;
+  queueCounterDataChanged();
+  counterHooks().redraw();
+  return true;
 }

@@ -2,6 +2,7 @@
 // the bin with undo, restore, purge, favorites clicks, fill trainer IDs.
 
 import { cardDisplayName } from '../../shared/rules';
+import { binPurgeConfirmation, type BinPurgeMode } from '../../shared/ui/bin-panel';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { showToast } from '../../shared/ui/toast';
 import { FAVORITES_WRITE_FAILED, isFavorite, toggleFavorite } from './favorites';
@@ -55,17 +56,9 @@ export async function deleteCardWithConfirm(id: string): Promise<boolean> {
   return true;
 }
 
-export async function purgeTrashWithConfirm(entryIds: readonly string[], mode: 'one' | 'selected' | 'all'): Promise<boolean> {
+/** Purges bin entries (the caller asked already) and says how many went. */
+export function purgeTrashWithToast(entryIds: readonly string[]): boolean {
   if (!entryIds.length) return false;
-  const entries = readTrash().filter((e) => entryIds.includes(e.id));
-  const message = mode === 'one'
-    ? `从回收站删掉「${cardDisplayName(entries[0]?.item)}」？删掉后不能再恢复。`
-    : mode === 'all'
-      ? `回收站里的 ${entries.length} 张编辑卡都会被彻底删除，不能再恢复。`
-      : `选中的 ${entries.length} 张编辑卡会被彻底删除，不能再恢复。`;
-  const title = mode === 'one' ? '彻底删除' : mode === 'all' ? '清空回收站' : '删除所选';
-  const ok = await confirmDialog({ title, message, confirmText: mode === 'all' ? '清空' : '删除', tone: 'danger' });
-  if (!ok) return false;
   const result = purgeTrash(entryIds);
   if (!result.ok) {
     showToast(result.error, 'danger');
@@ -74,6 +67,14 @@ export async function purgeTrashWithConfirm(entryIds: readonly string[], mode: '
   showToast(result.message, 'info');
   changed();
   return true;
+}
+
+export async function purgeTrashWithConfirm(entryIds: readonly string[], mode: BinPurgeMode): Promise<boolean> {
+  const entries = readTrash().filter((e) => entryIds.includes(e.id));
+  if (!entries.length) return false;
+  const text = binPurgeConfirmation(mode, '张编辑卡', entries.length, cardDisplayName(entries[0].item));
+  if (!(await confirmDialog({ ...text, tone: 'danger' }))) return false;
+  return purgeTrashWithToast(entries.map((e) => e.id));
 }
 
 export function fillTrainerIdsWithToast(game?: string): void {

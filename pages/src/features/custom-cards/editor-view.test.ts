@@ -117,6 +117,20 @@ describe('the editor drawer', () => {
     expect(document.querySelector('.toast-danger')).not.toBeNull();
   });
 
+  it.each([
+    ['闪光😀皮卡丘', '闪光皮卡丘', '表情和其他文字已去掉，备注只能填中文、英文、数字和常见符号'],
+    ['字'.repeat(205), '字'.repeat(200), '备注最多 200 字，多出的已去掉'],
+    ['普通的备注', '普通的备注', ''],
+  ])('says under the note what it removed from "%s"', (typed, kept, said) => {
+    openCardEditor({ draft: { pokemonId: 25, work: '朱' } });
+    const note = $('#customEditorNote') as HTMLTextAreaElement;
+    note.value = typed;
+    note.dispatchEvent(new Event('input', { bubbles: true }));
+    expect(note.value).toBe(kept);
+    const line = note.nextElementSibling as HTMLElement;
+    expect(line.classList.contains('field-note') ? { hidden: line.hidden, text: line.textContent } : { hidden: true, text: '' }).toEqual({ hidden: !said, text: said });
+  });
+
   it('offers only the balls the game allows', () => {
     openCardEditor({ draft: { pokemonId: 25, work: '传说 阿尔宙斯' } });
     const balls = [...document.querySelectorAll<HTMLElement>('[data-ball]')].map((b) => b.dataset.ball);
@@ -207,12 +221,12 @@ describe('the bin', () => {
     resetCardStore();
     openTrashPanel();
     expect(document.querySelector('#detailContent h4')?.textContent).toBe('最近删除（3 / 25）');
-    $('[data-trash-action="select"]').click();
+    $('[data-bin-action="select"]').click();
     await flush();
-    (document.querySelector('[data-entry-id="t2"] .cc-trash-check') as HTMLElement).click();
+    (document.querySelector('[data-entry-id="t2"] .bin-check') as HTMLElement).click();
     await flush();
-    expect(document.querySelector('.cc-trash-tools span')?.textContent).toBe('已选 1 张');
-    $('[data-trash-action="purge-selected"]').click();
+    expect(document.querySelector('.bin-tools span')?.textContent).toBe('已选 1 张');
+    $('[data-bin-action="purge-selected"]').click();
     await flush();
     expect(document.querySelector('.confirm-message')?.textContent).toContain('选中的 1 张编辑卡会被彻底删除');
     (document.querySelector('.confirm-ok') as HTMLElement).click();

@@ -5,11 +5,12 @@
 
 import {
   ALPHA_LEVEL, ALPHA_MARK, GAME_GO, GENDER_FEMALE, GENDER_MALE, NOTE_MAX, OUTBREAK_GROUP, RIBBON_GROUPS, SWITCH_GAMES,
-  ballName, blockedTextMessage, cardVersion, cleanNote, containsBlockedWord, cutNote, defaultRibbonGroup, gameOriginMarkImage,
+  ballName, blockedTextMessage, cardVersion, cleanNote, containsBlockedWord, cutNote, noteCutNote, defaultRibbonGroup, gameOriginMarkImage,
   gamePairLabel, generationNumberOf, isDistributionGroup, localDateText, ribbonReachable, romanGeneration, ribbonGenerationFilters,
   saveGameOf, splitMarks, versionOfGame, isSwitchGame,
 } from '../../shared/rules';
 import { safeImageAddress } from '../../shared/data/paths';
+import { showFieldNote } from '../../shared/ui/field-note';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { parseDateText } from '../../shared/dates';
 import { showToast } from '../../shared/ui/toast';
@@ -362,7 +363,7 @@ function renderRibbons(s: Session): string {
 function renderNote(s: Session): string {
   const d = s.state.draft;
   const blocked = containsBlockedWord(d.note);
-  return field('备注', `<textarea id="customEditorNote" maxlength="${NOTE_MAX}" rows="3" placeholder="可填中文/英文/数字/常见符号，最多 200 字" class="${blocked ? 'is-text-blocked' : ''}">${escapeHtml(d.note)}</textarea><span id="customEditorNoteCount" class="ce-count">${[...d.note].length} / ${NOTE_MAX}</span>`);
+  return field('备注', `<textarea id="customEditorNote" rows="3" placeholder="可填中文/英文/数字/常见符号，最多 200 字" class="${blocked ? 'is-text-blocked' : ''}">${escapeHtml(d.note)}</textarea><span id="customEditorNoteCount" class="ce-count">${[...d.note].length} / ${NOTE_MAX}</span>`);
 }
 
 function renderBatch(s: Session): string {
@@ -425,8 +426,10 @@ function onInput(event: Event): void {
     case 'customEditorRibbonSearch': s.ribbonQuery = target.value; render(); return;
     case 'customEditorNote': {
       const composing = (event as InputEvent).isComposing;
-      const next = composing ? cutNote(target.value) : cleanNote(target.value);
-      if (next !== target.value) target.value = next;
+      const typed = target.value;
+      const next = composing ? cutNote(typed) : cleanNote(typed);
+      if (next !== typed) target.value = next;
+      if (!composing) showFieldNote(target, noteCutNote(typed));
       s.state.draft.note = next;
       target.classList.toggle('is-text-blocked', containsBlockedWord(next));
       const count = document.getElementById('customEditorNoteCount');

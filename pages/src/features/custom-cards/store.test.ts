@@ -8,7 +8,7 @@ import {
 import { resetCardData, setCardData } from './card-data';
 import { BALLS, DATA, ballKeyOf } from './fixtures/datasets';
 import {
-  TRASH_MAX, addCards, allCards, cardDroppedByNextDelete, cardIsIncomplete, configureCardStore, loadCards, moveCardToTrash,
+  TRASH_MAX, addCards, allCards, cardDroppedByNextDelete, cardIsIncomplete, cardMissingFields, configureCardStore, loadCards, moveCardToTrash,
   purgeTrash, readTrash, resetCardStore, restoreFromTrash, updateCard, fillMissingTrainerIds,
 } from './store';
 import {
@@ -112,6 +112,32 @@ describe('loading normalises every card', () => {
     expect(loaded.id).toBe('x');
     expect(cardIsIncomplete(loaded)).toBe(true);
     expect(cardIsIncomplete(loadCards().length ? card({ id: 'ok' }) : null)).toBe(false);
+  });
+});
+
+describe('completeness of a card', () => {
+  // The ball must be one the card's game allows; where the rules cannot tell
+  // (an unknown game, no balls dataset) the stored ball stands.
+  it.each([
+    ['a modern ball in 朱', { ballKey: ballKeyOf('精灵球') }, false],
+    ['a Hisui ball in 朱', { ballKey: ballKeyOf('精灵球（洗翠）') }, true],
+    ['a modern ball in Legends: Arceus', { work: '传说 阿尔宙斯', ballKey: ballKeyOf('大师球') }, true],
+    ['a Hisui ball in HOME', { work: '宝可梦HOME', ballKey: ballKeyOf('精灵球（洗翠）') }, false],
+    ['a ball GO does not have', { work: '宝可梦GO', ballKey: ballKeyOf('梦境球') }, true],
+    ['a ball key no dataset knows', { ballKey: 'ffff' }, true],
+    ['any ball in a game the rules do not know', { work: '风', ballKey: ballKeyOf('梦境球') }, false],
+  ])('%s', (_name, over, ballMissing) => {
+    const missing = cardMissingFields(card({ id: 'a', ...over }));
+    expect(missing.includes('球种')).toBe(ballMissing);
+  });
+  it('counts a 朱 card with its registered ID and an allowed ball as complete', () => {
+    expect(cardMissingFields(card({ id: 'a' }))).toEqual([]);
+  });
+
+  it('tells a card added with a ball its game does not allow as incomplete', () => {
+    loadCards();
+    expect(addCards([card({ id: 'hisui', ballKey: ballKeyOf('精灵球（洗翠）') })])).toMatchObject({ ok: true, message: '已添加：皮卡丘（未补齐，虚化显示）' });
+    expect(cardIsIncomplete(allCards()[0])).toBe(true);
   });
 });
 

@@ -4,7 +4,8 @@
 // returns the message its caller shows.
 
 import {
-  CUSTOM_DRAFT_STORAGE_KEY, CUSTOM_STORAGE_KEY, CUSTOM_TRASH_STORAGE_KEY, notifyDataChanged, read, remove, write,
+  CUSTOM_DRAFT_STORAGE_KEY, CUSTOM_STORAGE_KEY, CUSTOM_TRASH_STORAGE_KEY, notifyDataChanged, read, remove, scopedKey, write,
+  writeAllOrNothing,
 } from '../../shared/storage';
 import {
   cardDisplayName, isIncompleteCard, missingCardFields, newCardId, saveGameOf, type EditCard,
@@ -277,6 +278,50 @@ export function moveCardToTrash(id: string): StoreResult<TrashEntry> {
     return fail('删除失败：原卡片及回收站副本已保留');
   }
   return ok(`已移到回收站：${cardDisplayName(card)}`, entry);
+}
+
+/** How many cards the bin takes before a move pushes its oldest card out for good. */
+export function trashRoom(): number {
+  return Math.max(0, TRASH_MAX - readTrash().length);
+}
+
+export const TRASH_NO_ROOM = '回收站放不下这么多张卡，没有移动任何卡';
+
+/**
+ * Moves the cards at these list positions (cards that share an id are told
+ * apart by position) to the bin as one change: bin and list together, or
+ * neither. Refused when the bin has no room for all of them, since a full
+ * bin drops its oldest cards for good.
+ */
+export function moveCardsToTrash(positions: readonly number[]): StoreResult<number> {
+  const picked = [...new Set(positions)].filter((p) => Number.isInteger(p) && p >= 0 && p < cards.length).sort((a, b) => a - b);
+  if (!picked.length || picked.length !== positions.length) return fail('没有找到要移到回收站的编辑卡');
+  const previous = readTrash();
+  if (picked.length > trashRoom()) return fail(TRASH_NO_ROOM);
+  const taken = new Set(previous.map((e) => e.id));
+  const entries = picked.map((index): TrashEntry => {
+    let id = trashId();
+    while (taken.has(id)) id = trashId();
+    taken.add(id);
+    return { id, deletedAt: clock(), index, item: cards[index] };
+  });
+  const nextTrash = [...entries.reverse(), ...previous];
+  const chosen = new Set(picked);
+  const list = cards.filter((_, i) => !chosen.has(i));
+  try {
+    writeAllOrNothing([
+      { key: scopedKey(CUSTOM_TRASH_STORAGE_KEY), value: JSON.stringify(nextTrash) },
+      { key: scopedKey(CUSTOM_STORAGE_KEY), value: JSON.stringify(list) },
+    ]);
+  } catch (error) {
+    console.warn('[data-health] 编辑卡移到回收站失败', error);
+    return fail('移到回收站失败：原卡片已保留');
+  }
+  trash = nextTrash;
+  cards = list;
+  rebuildMaps();
+  notifyDataChanged();
+  return ok(`已移到回收站 ${picked.length} 张`, picked.length);
 }
 
 /** Restores a bin entry into the list, with the rollback chain of its two writes. */

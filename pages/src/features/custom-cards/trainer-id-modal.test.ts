@@ -114,6 +114,28 @@ describe('the trainer ID field says what it removed', () => {
   });
 });
 
+describe('the hours and name fields say what they changed', () => {
+  const noteOf = (selector: string): HTMLElement => $<HTMLInputElement>(selector).nextElementSibling as HTMLElement;
+  it.each([
+    { typed: '-5', value: '0', note: '时间不能是负数，已改成 0 小时' },
+    { typed: '99999', value: '29999', note: '时间只能是 0–29999 小时，已改成 29999 小时' },
+    { typed: '12h', value: '12', note: '时间只能填数字，其他字符已去掉' },
+    { typed: '120', value: '120', note: '' },
+  ])('hours "$typed" become "$value"', ({ typed, value, note }) => {
+    openTrainerIdModal('朱');
+    type('#trainerIdHours', typed);
+    expect($<HTMLInputElement>('#trainerIdHours').value).toBe(value);
+    expect(noteOf('#trainerIdHours')).toMatchObject({ hidden: !note, textContent: note });
+  });
+
+  it('a name beyond the game\'s length is cut with a word under the field', () => {
+    openTrainerIdModal('朱');
+    type('#trainerIdLabel', 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA');
+    expect($<HTMLInputElement>('#trainerIdLabel').value.length).toBeLessThan(30);
+    expect(noteOf('#trainerIdLabel').textContent).toBe('名称太长，多出的已去掉');
+  });
+});
+
 describe('closing the modal', () => {
   it('Escape closes the modal and marks the key as handled so the drawer stays open', () => {
     openTrainerIdModal('朱');

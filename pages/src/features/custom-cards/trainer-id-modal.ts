@@ -7,6 +7,7 @@ import {
 } from '../../shared/rules';
 import { safeImageAddress } from '../../shared/data/paths';
 import { getDataLookups, isDataLoaded } from '../../shared/data/lookups';
+import { showFieldNote, wholeNumberInput } from '../../shared/ui/field-note';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { showToast } from '../../shared/ui/toast';
 import { confirmDialog } from '../../shared/ui/confirm';
@@ -104,8 +105,8 @@ function renderRow(game: string, save: GameSave, def: string): string {
         ${locked ? `<p class="tid-hint">已绑定 ${count} 张编辑卡：现在只能改游戏时间。</p>` : ''}
         <select data-field="language"${locked ? ' disabled' : ''}>${languageOptions(game, save.language)}</select>
         <input data-field="id" inputmode="numeric" value="${escapeAttr(save.id)}"${locked ? ' disabled' : ''}>${FIELD_NOTE}
-        <input data-field="label" value="${escapeAttr(save.label)}" placeholder="${escapeAttr(place.placeholder)}"${locked ? ' disabled' : ''}>
-        <input data-field="hours" inputmode="numeric" value="${save.hours}" maxlength="5">
+        <input data-field="label" value="${escapeAttr(save.label)}" placeholder="${escapeAttr(place.placeholder)}"${locked ? ' disabled' : ''}>${FIELD_NOTE}
+        <input data-field="hours" inputmode="numeric" value="${save.hours}">${FIELD_NOTE}
         <button type="button" class="tid-small" data-tid-action="save-edit" data-id="${escapeAttr(save.id)}">保存</button>
         <button type="button" class="tid-small" data-tid-action="cancel-edit" data-id="${escapeAttr(save.id)}">取消</button></div>`
     : '';
@@ -137,8 +138,8 @@ function render(): void {
     <div class="tid-add">
       <label>语言<select id="trainerIdLanguage">${languageOptions(game, '')}</select></label>
       <label>训练家 ID<input id="trainerIdInput" inputmode="numeric" placeholder="${width} 位数字">${FIELD_NOTE}</label>
-      <label>名称<input id="trainerIdLabel" placeholder="${escapeAttr(place.placeholder)}"${place.title ? ` title="${escapeAttr(place.title)}"` : ''}></label>
-      <label>时间(h)<input id="trainerIdHours" inputmode="numeric" maxlength="5"></label>
+      <label>名称<input id="trainerIdLabel" placeholder="${escapeAttr(place.placeholder)}"${place.title ? ` title="${escapeAttr(place.title)}"` : ''}>${FIELD_NOTE}</label>
+      <label>时间(h)<input id="trainerIdHours" inputmode="numeric">${FIELD_NOTE}</label>
       <button type="button" class="tid-add-btn" data-tid-action="add">＋ 添加</button></div>
     <h4>已登记 ID（${saves.length}）</h4>
     ${ordered.length ? `<ul class="tid-list">${ordered.map((s) => renderRow(game, s, def)).join('')}</ul>` : `<p class="tid-empty">还没有训练家 ID。</p><p class="tid-empty">在上方填入 ${width} 位数字开始登记。</p>`}
@@ -155,7 +156,7 @@ function changed(): void {
 }
 
 /** The one line under a field that says what it removed from what was typed. */
-const FIELD_NOTE = '<small class="tid-note" role="status" hidden></small>';
+const FIELD_NOTE = '<small class="tid-note field-note" role="status" hidden></small>';
 
 /** What the ID field removed from a typed text, or '' when it kept all of it. */
 export function trainerIdCutNote(typed: string, width: number): string {
@@ -165,11 +166,11 @@ export function trainerIdCutNote(typed: string, width: number): string {
   return '';
 }
 
-function showFieldNote(input: HTMLElement, text: string): void {
-  const note = input.nextElementSibling;
-  if (!(note instanceof HTMLElement) || !note.classList.contains('tid-note')) return;
-  note.textContent = text;
-  note.hidden = !text;
+/** What the name field removed: characters the game's names cannot hold, or the end beyond its length. */
+export function saveLabelCutNote(game: string, typed: string, kept: string): string {
+  if (kept === typed) return '';
+  const allowed = Array.from(typed).filter((ch) => clampSaveLabel(game, ch) === ch).join('');
+  return allowed !== typed ? '名称里有这部作品不能用的字符，已去掉' : '名称太长，多出的已去掉';
 }
 
 function onInput(event: Event): void {
@@ -183,14 +184,17 @@ function onInput(event: Event): void {
     showFieldNote(input, trainerIdCutNote(typed, width));
   }
   if (input.id === 'trainerIdHours' || input.dataset.field === 'hours') {
-    const digits = input.value.replace(/\D/g, '').slice(0, 5);
-    input.value = digits && Number(digits) > SAVE_HOURS_MAX ? String(SAVE_HOURS_MAX) : digits;
+    const { value, note } = wholeNumberInput(input.value, 0, SAVE_HOURS_MAX, '时间', ' 小时');
+    input.value = value;
+    showFieldNote(input, note);
   }
   if (input.id === 'trainerIdLabel' || input.dataset.field === 'label') {
     const composing = (event as InputEvent).isComposing;
     if (!composing) {
-      const cut = clampSaveLabel(state.game, input.value);
-      if (cut !== input.value) input.value = cut;
+      const typed = input.value;
+      const cut = clampSaveLabel(state.game, typed);
+      if (cut !== typed) input.value = cut;
+      showFieldNote(input, saveLabelCutNote(state.game, typed, cut));
     }
   }
 }

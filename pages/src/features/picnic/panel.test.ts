@@ -161,7 +161,11 @@ describe('picnic panel', () => {
 
     click(root, '[data-pn-edit-fav]');
     const name = root.querySelector<HTMLInputElement>('[data-pn-editor-name]')!;
-    expect(name.maxLength).toBe(40);
+    // The name is cut to 40 characters with a word under the field, not stopped silently.
+    name.value = '名'.repeat(45);
+    name.dispatchEvent(new Event('input', { bubbles: true }));
+    expect(name.value).toBe('名'.repeat(40));
+    expect(name.nextElementSibling).toMatchObject({ hidden: false, textContent: '名称最多 40 个字，多出的已去掉' });
     expect(text(root, '[data-pn-editor-chosen]')).toBe('还没选，先在下面选图鉴，再点精灵');
     expect(root.querySelector<HTMLInputElement>('[data-pn-editor-search]')!.placeholder).toBe('在帕底亚图鉴里搜索');
     click(root, '[data-pn-editor-pick="984"]');

@@ -4,6 +4,7 @@
 // handlers are delegated on the panel's own root, so a second panel (the
 // floating ball's) can live beside the modal's.
 
+import { FIELD_NOTE_HTML, lengthCutNote, limitFieldLength } from '../../shared/ui/field-note';
 import type { DataLookups } from '../../shared/data/lookups';
 import { isShinyLocked, subDexLabel } from '../../shared/rules/versions';
 import { confirmDialog } from '../../shared/ui/confirm';
@@ -555,7 +556,7 @@ export class PicnicPanel {
     const dexLabel = subDexLabel(dex);
     layer.hidden = false;
     layer.innerHTML = `<div class="pn-editor" role="dialog" aria-label="编辑收藏">
-      <label class="pn-editor-field">名称 <input type="text" data-pn-editor-name maxlength="${FAVORITE_NAME_MAX}" value="${escapeAttr(draft.name)}"></label>
+      <label class="pn-editor-field">名称 <input type="text" data-pn-editor-name value="${escapeAttr(draft.name)}">${FIELD_NOTE_HTML}</label>
       <div class="pn-editor-field">宝可梦 <span class="pn-editor-chosen" data-pn-editor-chosen>${this.editorChosenHtml()}</span></div>
       <div class="pn-subtabs">${EDITOR_DEXES.map((key) => `<button type="button" class="pn-subtab${key === dex ? ' is-active' : ''}" data-pn-editor-dex="${key}">${escapeHtml(subDexLabel(key))}</button>`).join('')}</div>
       <input type="search" class="pn-search" data-pn-editor-search placeholder="${escapeAttr(`在${dexLabel}里搜索`)}" aria-label="${escapeAttr(`在${dexLabel}里搜索`)}" value="${escapeAttr(this.editor.query)}">
@@ -735,7 +736,9 @@ export class PicnicPanel {
       this.editor.query = target.value;
       return this.renderPart('[data-pn-editor-picker]', this.editorPickerHtml());
     }
-    if (target.matches('[data-pn-editor-name]') && this.editor) this.editor.draft.name = target.value;
+    if (target.matches('[data-pn-editor-name]') && this.editor) {
+      this.editor.draft.name = limitFieldLength(target as HTMLInputElement, FAVORITE_NAME_MAX, lengthCutNote('名称', FAVORITE_NAME_MAX), (event as InputEvent).isComposing === true);
+    }
   }
 
   private onChange(event: Event): void {

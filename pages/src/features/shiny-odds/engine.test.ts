@@ -69,6 +69,22 @@ describe('derived figures', () => {
     expect(encountersForConfidence(p, q)).toBe(n);
   });
 
+  // At counts near and far beyond the expectation the chance grows towards 1
+  // and never past it, which n·p would (4096 × 1/4096 = 100%).
+  it.each([
+    [4096, 4096, 0.6321],
+    [4096, 18861, 0.99],
+    [4096, 100_000, 1 - 2.5e-11],
+    [512, 1000, 0.858],
+    [8192, 1, 1 / 8192],
+  ])('the chance of at least one at 1/%i over %i encounters', (denominator, n, expected) => {
+    const p1 = 1 / denominator;
+    const chance = chanceOfAtLeastOne(p1, n);
+    expect(chance).toBeCloseTo(1 - (1 - p1) ** n, 12);
+    expect(chance).toBeCloseTo(expected, 3);
+    expect(chance).toBeLessThan(1);
+  });
+
   it('edge cases of the confidence and chance formulas', () => {
     expect(encountersForConfidence(0, 0.5)).toBe(0);
     expect(encountersForConfidence(p, 1)).toBe(Infinity);

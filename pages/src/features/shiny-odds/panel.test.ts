@@ -65,6 +65,10 @@ describe('odds panel', () => {
     input.dispatchEvent(new Event('input', { bubbles: true }));
     expect(el.textContent).not.toContain('至少出一只闪光');
     expect(el.textContent).not.toContain('相当于期望的');
+    expect(input.nextElementSibling).toMatchObject({ hidden: false, textContent: '次数只能是 0–99,999,999 的整数，按 0 次计算' });
+    input.value = '30';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    expect((input.nextElementSibling as HTMLElement).hidden).toBe(true);
   });
 
   it('folds a table of more than twelve rows and marks the current one', () => {

@@ -1,6 +1,7 @@
 // The odds panel of one rule: source tabs, one control per condition, the
 // encounter count, counter chips, the result and the comparison table.
 
+import { showFieldNote } from '../../shared/ui/field-note';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { takeToolHandover } from '../tools/handover';
 import { counterModeLabel, counterPanelMode } from '../counter/catalog';
@@ -235,6 +236,10 @@ export function mountShinyOdds(container: HTMLElement, ruleKey: string, handover
     if (!input) return;
     state.count = clampEncounterInput(input.value);
     state.label = '';
+    // The count the result uses, when it is not what the field shows (a negative, a fraction, beyond the maximum).
+    const typed = input.value.trim();
+    showFieldNote(input, typed && String(state.count) !== typed && !(state.count === 0 && /^0+$/.test(typed))
+      ? `次数只能是 0–${ENCOUNTER_INPUT_MAX.toLocaleString('en-US')} 的整数，按 ${state.count.toLocaleString('en-US')} 次计算` : '');
     refreshResult();
   });
   render();

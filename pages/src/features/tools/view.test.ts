@@ -5,7 +5,7 @@ import { MemoryStorage } from '../../shared/storage/memory-storage';
 import { switchView } from '../../app/views';
 import { openToolWithHandover } from './handover';
 import { readPinnedTools } from './shortcuts';
-import { TOOL_LOAD_FAILED_TEXT } from './host';
+import { TOOL_LOAD_FAILED_TEXT, TOOL_NOT_READY_TEXT } from './host';
 import { registerHuntStatistics } from './view';
 import './index';
 import '../shiny-odds/index';
@@ -76,6 +76,23 @@ describe('tools view', () => {
     expect(document.querySelector('[data-tools-panel-title]')!.textContent).toBe('传阿闪率查询');
     expect(document.querySelector<HTMLInputElement>('[data-tools-body] [data-odds-count]')!.value).toBe('300');
     expect(document.querySelector('[data-tools-body]')!.textContent).toContain('次数来自计数卡：卷卷耳');
+  });
+
+  it('describes on cards, tips and the information card only tools that exist; a tool not built yet says so', () => {
+    const card = (key: string) => document.querySelector<HTMLElement>(`[data-tool-card="${key}"]`)!;
+    // The odds tools are registered; the shiny-lock lookup and the donut simulator are not built.
+    expect(card('pla-shiny-odds').querySelector('.tool-desc')!.textContent).toBe('勾选图鉴研究 / 闪光符 / 大量发生，算出闪光概率和累计把握，附全部组合对照表。');
+    expect(card('pla-shiny-odds').querySelector('.tool-wip')).toBeNull();
+    for (const [key, badge] of [['shiny-lock', '制作中'], ['za-donut', '制作中'], ['swsh-fishing-map', '待完善']]) {
+      expect(card(key).querySelector('.tool-desc')!.textContent).toBe(TOOL_NOT_READY_TEXT);
+      expect(card(key).title.split('\n')[1]).toBe(TOOL_NOT_READY_TEXT);
+      expect(card(key).querySelector('.tool-wip')!.textContent).toBe(badge);
+    }
+    card('shiny-lock').dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
+    const info = document.querySelector<HTMLElement>('[data-tools-info]')!;
+    expect(info.textContent).toContain(TOOL_NOT_READY_TEXT);
+    expect(info.textContent).not.toContain('看各作品里哪些来源锁闪');
+    document.querySelector<HTMLElement>('[data-tools-info-back]')!.click();
   });
 
   it('shows the load failure in the hunt statistics area when their mount throws', async () => {

@@ -7,7 +7,7 @@ import { filterBarFor, switchView } from '../../app/views';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { HOME_TOOLS, TOOL_PANEL_HEADERS, ToolEntry, isNsGroup, toolEntry, toolGroupLabel, toolName } from './catalog';
 import { onOpenToolRequest } from '../../shared/events/open-tool';
-import { ToolPanelHost, TOOL_LOAD_FAILED_TEXT, TOOL_NOT_READY_TEXT, hasModalTool, loadAndOpenModal } from './host';
+import { ToolPanelHost, TOOL_LOAD_FAILED_TEXT, TOOL_NOT_READY_TEXT, hasModalTool, hasToolPanel, loadAndOpenModal } from './host';
 import { groupTools, recentUseText, searchTools } from './logic';
 import {
   readAllRecentTools,
@@ -68,14 +68,36 @@ function gridColumns(grid: Element | null): number {
   return count > 0 ? count : 4;
 }
 
+/** Whether the tool can be opened in this build: its panel, modal or statistics are there. */
+export function toolAvailable(entry: ToolEntry): boolean {
+  if (entry.kind === 'statistics') return huntStatisticsMount !== null;
+  return entry.kind === 'modal' ? hasModalTool(entry.key) : hasToolPanel(entry.key);
+}
+
+/**
+ * What a card, its tip and the information card say the tool does: its
+ * description, or, for a tool not built yet, that it is still being made (a
+ * description would promise controls that do not exist).
+ */
+export function toolDescription(entry: ToolEntry): string {
+  return toolAvailable(entry) ? entry.desc : TOOL_NOT_READY_TEXT;
+}
+
+/** The badge of a card: "待完善" for a tool the catalogue marks unfinished, else "制作中" for one not built yet. */
+function toolBadgeHtml(entry: ToolEntry): string {
+  if (entry.wip) return '<span class="tool-wip">待完善</span>';
+  return toolAvailable(entry) ? '' : '<span class="tool-wip is-not-ready">制作中</span>';
+}
+
 function toolCardHtml(entry: ToolEntry, pinned: boolean, infoShown: boolean): string {
   const name = toolName(entry);
-  const tip = infoShown ? '' : `${name}\n${entry.desc}\n${pinned ? '（已在快捷，右键可移除）' : '（右键可加到快捷）'}`;
-  return `<article class="home-tool-card${pinned ? ' is-pinned' : ''}" tabindex="0" data-tool-open="${escapeAttr(entry.key)}" data-tool-card="${escapeAttr(entry.key)}"${tip ? ` title="${escapeAttr(tip)}"` : ''}>
+  const desc = toolDescription(entry);
+  const tip = infoShown ? '' : `${name}\n${desc}\n${pinned ? '（已在快捷，右键可移除）' : '（右键可加到快捷）'}`;
+  return `<article class="home-tool-card${pinned ? ' is-pinned' : ''}${toolAvailable(entry) ? '' : ' is-not-ready'}" tabindex="0" data-tool-open="${escapeAttr(entry.key)}" data-tool-card="${escapeAttr(entry.key)}"${tip ? ` title="${escapeAttr(tip)}"` : ''}>
     ${toolIconHtml(entry.icon)}
     <h3 class="tool-name">${escapeHtml(entry.label).replace(/\n/g, '<br>')}</h3>
-    <p class="tool-desc">${escapeHtml(entry.desc)}</p>
-    ${entry.wip ? '<span class="tool-wip">待完善</span>' : ''}
+    <p class="tool-desc">${escapeHtml(desc)}</p>
+    ${toolBadgeHtml(entry)}
     <button type="button" class="tool-pin" data-tool-pin="${escapeAttr(entry.key)}" aria-label="${pinned ? '从快捷移除' : '添加到快捷'}" aria-pressed="${pinned}">${pinned ? '已在快捷' : '加到快捷'}</button>
   </article>`;
 }
@@ -173,8 +195,8 @@ function renderInfoCard(container: HTMLElement): void {
     ${toolIconHtml(focused.icon)}
     <h3>${escapeHtml(toolName(focused))}</h3>
     <p class="tools-info-group">${escapeHtml(toolGroupLabel(focused.group))}</p>
-    ${focused.wip ? '<span class="tool-wip">待完善</span>' : ''}
-    <p>${escapeHtml(focused.desc)}</p>
+    ${toolBadgeHtml(focused)}
+    <p>${escapeHtml(toolDescription(focused))}</p>
     <dl><dt>快捷</dt><dd>${isPinned ? '已在快捷' : '未加快捷'}</dd><dt>最近使用</dt><dd>${escapeHtml(recentUseText(recent, focused.key))}</dd></dl>
     <div class="tools-info-actions">
       <button type="button" class="ns-px-btn" data-tool-open="${escapeAttr(focused.key)}">打开</button>
@@ -251,7 +273,8 @@ async function showToolInView(key: string): Promise<void> {
     return;
   }
   const header = TOOL_PANEL_HEADERS[key] ?? { eyebrow: 'TOOL', title: toolName(entry), subtitle: entry.desc };
-  setPanelHeader(container, header);
+  // A tool not built yet: its body says so, and no subtitle promises what is not there.
+  setPanelHeader(container, toolAvailable(entry) ? header : { ...header, subtitle: '' });
   huntBody.hidden = true;
   toolBody.hidden = false;
   await panelHost?.show(key);

@@ -13,7 +13,7 @@ import { windowController } from '../../app/window/index';
 import { renderAccountPanel } from './account-panel';
 import { makeProfileContext } from './context';
 import { LocalAuth } from './local-auth';
-import type { CloudAuth } from './login-view';
+import type { CloudAuth, LoginImport } from './login-view';
 import { ProfileStore } from './profile-store';
 import { normaliseSilhouetteIndex, type SilhouetteIndex } from './scan';
 import { clearLoginFlags, loggedInProfile, storedRunMode } from './session';
@@ -22,18 +22,24 @@ import type { TrainerProfile } from './profile-rules';
 export * from './profile-rules';
 export { LocalAuth, LOGIN_MISMATCH_ERROR, registrationFormError, passwordChangeFormError } from './local-auth';
 export { ProfileStore } from './profile-store';
-export type { CloudAuth } from './login-view';
+export type { CloudAuth, LoginImport } from './login-view';
 
 const host = hasHost() ? { invoke: (command: string, args?: Record<string, unknown>) => invokeHost(command, args) } : null;
 export const profileStore = new ProfileStore(makeProfileContext(host));
 export const localAuth = new LocalAuth(profileStore);
 
 let cloudAuth: CloudAuth | null = null;
+let loginImport: LoginImport | null = null;
 const logoutTasks: Array<() => void | Promise<void>> = [];
 
 /** The cloud account module plugs its login and registration in here. */
 export function setCloudAuth(provider: CloudAuth | null): void {
   cloudAuth = provider;
+}
+
+/** The backup feature plugs the login screen's "导入账号" in here. */
+export function setLoginImport(provider: LoginImport | null): void {
+  loginImport = provider;
 }
 
 /** Work to finish before a log-out (the cloud session's last sync and its timers). */
@@ -143,6 +149,7 @@ registerLoginGate({
       auth: localAuth,
       silhouettes: loadSilhouettes,
       cloud: () => cloudAuth,
+      importAccount: () => loginImport,
       inLoginWindow: () => root.hasAttribute('data-login-window'),
       exitApp: () => windowController().closeApp(),
     }));

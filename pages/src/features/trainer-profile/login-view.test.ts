@@ -39,6 +39,21 @@ beforeEach(() => {
 });
 afterEach(() => vi.restoreAllMocks());
 
+describe('the registration fields', () => {
+  it.each([
+    ['#registerUsername', 'trainer12345', 'trainer123', '训练家 ID 最多 10 位，多出的已去掉'],
+    ['#registerNickname', '一二三四五六七八九', '一二三四五六七八', '昵称最多 8 个字符，多出的已去掉'],
+    ['#registerPassword', 'abcd1234abcd1234abcd1234', 'abcd1234abcd1234abcd', '密码最多 20 位，多出的已去掉'],
+  ])('%s cuts "%s" and says so under the field', async (selector, typed, kept, said) => {
+    const { $ } = await openView([{ username: 'quenby', uid: '000001' }]);
+    const field = $(selector);
+    field.value = typed;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    expect(field.value).toBe(kept);
+    expect(field.nextElementSibling).toMatchObject({ hidden: false, textContent: said });
+  });
+});
+
 describe('the login overlay', () => {
   it('opens in registration mode on a fresh computer, with the legacy hint when the old profile exists', async () => {
     const { overlay, $ } = await openView([{ username: 'quenby', uid: '000001' }]);

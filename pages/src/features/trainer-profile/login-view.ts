@@ -1,6 +1,7 @@
 // The console-shaped login and registration overlay, its scan animation, the
 // avatar picker and the "forgot password" dialog. Every text that comes from
 // storage or the user goes in through textContent or form values, never markup.
+import { FIELD_NOTE_HTML, lengthCutNote, limitFieldLength } from '../../shared/ui/field-note';
 import { rememberNotice } from '../../shared/ui/notices';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { showToast } from '../../shared/ui/toast';
@@ -25,11 +26,20 @@ export interface CloudAuth {
   register?(form: { username: string; password: string; qqId: string; avatar: string; inviteCode: string }): Promise<{ ok: true; user: TrainerProfile } | { ok: false; error: string }>;
 }
 
+/** "导入账号": a profile with its data from a backup file, with the password typed on the login page. */
+export interface LoginImport {
+  /** Whether the link shows, given the device's profiles. */
+  visible(profiles: readonly TrainerProfile[]): boolean;
+  /** Imports the picked file; the page reloads when it is done. */
+  run(file: File, password: string): Promise<void>;
+}
+
 export interface LoginViewDeps {
   store: ProfileStore;
   auth: LocalAuth;
   silhouettes: () => Promise<SilhouetteIndex>;
   cloud: () => CloudAuth | null;
+  importAccount?: () => LoginImport | null;
   /** True in the small login window: the overlay leaves without fading. */
   inLoginWindow: () => boolean;
   exitApp: () => Promise<void>;
@@ -57,6 +67,13 @@ const NO_CLOUD_UNKNOWN_PROFILE = '本机没有这个档案 · 这个版本只在
 const NO_CLOUD_CLOUD_ONLY_PROFILE = '这个档案还没在本机记过密码 · 这个版本没有云服务，无法用云账号登录';
 const CLOUD_FALLBACK_TOAST = '云服务暂时无法连接，已使用本机档案进入单机模式；本次不会同步。恢复网络后可到「设置 › 云同步」切回联网模式。';
 const CLOUD_UNAVAILABLE = '云服务暂时无法连接，请选择「单机档案」登记，日后可在设置中连接云账号';
+
+/** Lengths of the registration fields and how their note lines name them. */
+const REGISTER_FIELD_LIMITS: Record<string, { max: number; what: string; unit: string }> = {
+  registerUsername: { max: 10, what: '训练家 ID ', unit: '位' },
+  registerNickname: { max: 8, what: '昵称', unit: '个字符' },
+  registerPassword: { max: 20, what: '密码', unit: '位' },
+};
 
 const OVERLAY_MARKUP = `
 <div class="login-console" id="loginConsole" data-login-frame>
@@ -88,6 +105,7 @@ const OVERLAY_MARKUP = `
           <button type="submit" class="login-submit" data-login-submit>登录</button>
           <button type="button" class="login-link" data-login-forgot>忘记密码</button>
           <button type="button" class="login-link" data-login-import hidden>导入账号</button>
+          <input type="file" accept=".json,application/json" data-login-import-file hidden>
         </div>
       </form>
       <form id="registerForm" class="login-form register-form" autocomplete="off" novalidate hidden>
@@ -97,9 +115,9 @@ const OVERLAY_MARKUP = `
         </div>
         <p class="login-hint" data-register-mode-hint></p>
         <p class="login-hint login-legacy-hint" data-legacy-hint hidden>检测到 1.0 版的旧数据 · 登记你自己的训练家档案后，原来的数据会自动转过去</p>
-        <label class="login-field"><span>训练家 ID</span><input id="registerUsername" name="username" maxlength="10" spellcheck="false" placeholder="6-10 位英文字母或数字"></label>
-        <label class="login-field"><span>昵称</span><input id="registerNickname" name="nickname" maxlength="8" placeholder="最多 8 个字符"></label>
-        <label class="login-field"><span>密码</span><input id="registerPassword" name="password" type="password" maxlength="20" placeholder="8–20 位，字母和数字"></label>
+        <label class="login-field"><span>训练家 ID</span><input id="registerUsername" name="username" spellcheck="false" placeholder="6-10 位英文字母或数字">${FIELD_NOTE_HTML}</label>
+        <label class="login-field"><span>昵称</span><input id="registerNickname" name="nickname" placeholder="最多 8 个字符">${FIELD_NOTE_HTML}</label>
+        <label class="login-field"><span>密码</span><input id="registerPassword" name="password" type="password" placeholder="8–20 位，字母和数字">${FIELD_NOTE_HTML}</label>
         <label class="login-field" data-invite-field hidden><span>邀请码</span><input id="registerInvite" name="inviteCode" maxlength="32"></label>
         <div class="avatar-picker" role="listbox" aria-label="选择头像" data-avatar-picker></div>
         <p class="login-error" data-register-error role="alert"></p>
@@ -215,6 +233,7 @@ export class LoginView {
     q(this.overlay, '#goToRegister').hidden = mode === 'register';
     q(this.overlay, '#goToLogin').hidden = mode === 'login';
     q(this.overlay, '[data-legacy-hint]').hidden = !packagedAppLegacyTrainer(list);
+    q(this.overlay, '[data-login-import]').hidden = !this.deps.importAccount?.()?.visible(list);
     const focus = mode === 'register' ? '#registerUsername' : '#loginUsername';
     setTimeout(() => q<HTMLInputElement>(this.overlay, focus).focus(), 0);
   }
@@ -379,6 +398,13 @@ export class LoginView {
     username.addEventListener('blur', () => this.resolveOnLeave());
     const regName = q<HTMLInputElement>(o, '#registerUsername');
     regName.addEventListener('input', () => this.onNameInput());
+    // The registration fields cut what is beyond their length and say so under the field
+    // (a password cut without a word would not match what the user typed at the next login).
+    q(o, '#registerForm').addEventListener('input', (e) => {
+      const field = e.target as HTMLInputElement;
+      const limit = REGISTER_FIELD_LIMITS[field.id];
+      if (limit) limitFieldLength(field, limit.max, lengthCutNote(limit.what, limit.max, limit.unit), (e as InputEvent).isComposing === true);
+    });
     regName.addEventListener('blur', () => this.resolveOnLeave());
 
     q(o, '#loginForm').addEventListener('submit', (e) => {
@@ -400,8 +426,27 @@ export class LoginView {
       b.addEventListener('click', () => void this.confirmExit());
     }
     q(o, '[data-login-forgot]').addEventListener('click', () => this.openRecovery());
+    this.bindImport();
     this.bindJoystick();
     this.bindRecovery();
+  }
+
+  /** "导入账号": the engine's file picker; the password field's text goes with the file. */
+  private bindImport(): void {
+    const input = q<HTMLInputElement>(this.overlay, '[data-login-import-file]');
+    q(this.overlay, '[data-login-import]').addEventListener('click', () => {
+      if (!this.busy) input.click();
+    });
+    input.addEventListener('change', () => {
+      const file = input.files?.[0];
+      input.value = '';
+      const provider = this.deps.importAccount?.();
+      if (!file || !provider || this.busy) return;
+      this.setBusy(true);
+      void provider.run(file, q<HTMLInputElement>(this.overlay, '#loginPassword').value)
+        .catch((error: unknown) => console.warn('[profile] 导入账号失败', error))
+        .finally(() => this.setBusy(false));
+    });
   }
 
   /** Leaving the field settles a scan; a miss or match just shown stays. */

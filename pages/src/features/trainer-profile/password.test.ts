@@ -66,10 +66,38 @@ describe('hashing', () => {
     expect(await verifySecret('hunter22b', salt, legacy)).toBe(false);
   });
 
-  it('refuses malformed or absurd PBKDF2 hashes without deriving', async () => {
-    expect(await verifySecret('x', 's', 'pbkdf2-sha256:0:' + '0'.repeat(64))).toBe(false);
-    expect(await verifySecret('x', 's', 'pbkdf2-sha256:99999999:' + '0'.repeat(64))).toBe(false);
-    expect(await verifySecret('x', 's', 'pbkdf2-sha256:1000:short')).toBe(false);
+  // A stand-in for Web Crypto that counts derivations and derives 32 zero
+  // bytes at once, so a hash of zeros "matches" whatever it is asked.
+  function countingCrypto() {
+    const calls: number[] = [];
+    const subtle = {
+      importKey: async () => ({}),
+      deriveBits: async (params: Pbkdf2Params) => {
+        calls.push(params.iterations);
+        return new ArrayBuffer(32);
+      },
+    } as unknown as SubtleCrypto;
+    return { calls, crypto: { subtle, getRandomValues: <T extends Uint8Array>(a: T) => a } };
+  }
+
+  it.each([
+    ['no rounds', 0, false, []],
+    ['one round', 1, true, [1]],
+    ['the most rounds a hash may claim', 10_000_000, true, [10_000_000]],
+    ['one round too many', 10_000_001, false, []],
+    ['absurdly many rounds', 99_999_999, false, []],
+  ])('checks the round count before deriving: %s', async (_label, rounds, verifies, derived) => {
+    const { calls, crypto } = countingCrypto();
+    expect(await verifySecret('x', 's', `pbkdf2-sha256:${rounds}:${'0'.repeat(64)}`, { crypto })).toBe(verifies);
+    expect(calls).toEqual(derived);
+  });
+
+  it('refuses malformed PBKDF2 hashes without deriving', async () => {
+    const { calls, crypto } = countingCrypto();
+    for (const hash of ['pbkdf2-sha256:1000:short', 'pbkdf2-sha256:123456789:' + '0'.repeat(64), 'pbkdf2-sha1:1000:' + '0'.repeat(64)]) {
+      expect(await verifySecret('x', 's', hash, { crypto })).toBe(false);
+    }
+    expect(calls).toEqual([]);
   });
 
   it('makes salts of 32 lower-case hex digits', () => {

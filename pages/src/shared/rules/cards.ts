@@ -111,6 +111,16 @@ export function cleanNote(text: unknown): string {
   return [...text.replace(NOTE_DISALLOWED, '')].slice(0, NOTE_MAX).join('');
 }
 
+/** What the note field removed from a typed text, '' when it kept all of it. */
+export function noteCutNote(typed: string): string {
+  if (NOTE_DISALLOWED.test(typed)) {
+    NOTE_DISALLOWED.lastIndex = 0;
+    return '表情和其他文字已去掉，备注只能填中文、英文、数字和常见符号';
+  }
+  NOTE_DISALLOWED.lastIndex = 0;
+  return [...typed].length > NOTE_MAX ? `备注最多 ${NOTE_MAX} 字，多出的已去掉` : '';
+}
+
 /** A note only cut to length (while an input method is composing). */
 export function cutNote(text: string): string {
   return [...text].slice(0, NOTE_MAX).join('');

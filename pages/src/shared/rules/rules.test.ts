@@ -257,6 +257,9 @@ describe('trainer IDs and save labels', () => {
   it.each([
     ['红宝石', '123', '00123', ''], ['朱', '123', '000123', ''], ['红宝石', '70000', '70000', '第 3 世代 ID 上限是 65535'],
     ['红宝石', '123456', '123456', '红宝石 的 ID 最多 5 位数字'], ['朱', 'abc', '', 'ID 必须为数字'], ['宝可梦HOME', '42', '000042', ''],
+    // Generation 6 still has five digits and the 16-bit limit; generation 7 has six.
+    ['X', '123', '00123', ''], ['欧米伽红宝石', '65535', '65535', ''], ['阿尔法蓝宝石', '65536', '65536', '第 6 世代 ID 上限是 65535'],
+    ['Y', '123456', '123456', 'Y 的 ID 最多 5 位数字'], ['太阳', '123', '000123', ''], ['太阳', '123456', '123456', ''],
   ])('%s ID %s pads to %s (error %s)', (work, raw, padded, error) => {
     expect(padTrainerId(work, raw)).toBe(padded);
     expect(trainerIdError(work, raw)).toBe(error);

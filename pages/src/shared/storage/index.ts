@@ -90,6 +90,43 @@ function requireStorage(): Storage {
   return backend.storage;
 }
 
+// ---- write guard -----------------------------------------------------------------
+
+/**
+ * One check that every change of the page store made through this module
+ * passes first: write, writeGlobal, writeAllOrNothing, remove and
+ * removeGlobal. `beforeWrite` gets the full keys about to change and throws
+ * to refuse the change as a whole (nothing is written then); `afterWrite`
+ * hears the keys that changed. The read-only review of a pending save
+ * installs it, so no store needs a check of its own. The legacy move inside
+ * read() changes no data and passes unseen.
+ */
+export interface WriteGuard {
+  beforeWrite(keys: readonly string[]): void;
+  afterWrite?(keys: readonly string[]): void;
+}
+
+let writeGuard: WriteGuard | null = null;
+
+/** Installs the write guard (null removes it). */
+export function setWriteGuard(guard: WriteGuard | null): void {
+  writeGuard = guard;
+}
+
+function checkWrite(keys: readonly string[]): void {
+  writeGuard?.beforeWrite(keys);
+}
+
+function wrote(keys: readonly string[]): void {
+  if (!writeGuard?.afterWrite || !keys.length) return;
+  try {
+    writeGuard.afterWrite(keys);
+  } catch (error) {
+    // The write itself stands; only its bookkeeping failed.
+    console.warn('[storage] 写入后的记录失败', error);
+  }
+}
+
 // ---- scope -------------------------------------------------------------------
 
 export function sanitiseScope(uid: string | null | undefined): string {
@@ -160,18 +197,24 @@ export function readScopedNoMove(base: string): string | null {
 
 /** Writes the current user's value; a storage error propagates to the caller. */
 export function write(base: string, value: string): void {
-  requireStorage().setItem(scopedKey(base), value);
+  const storage = requireStorage();
+  const key = scopedKey(base);
+  checkWrite([key]);
+  storage.setItem(key, value);
+  wrote([key]);
 }
 
 /** Removes the current user's value and, when logged in, the unscoped legacy value. */
 export function remove(base: string): void {
   const storage = backend.storage;
   if (!storage) return;
+  const keys = loggedIn() ? [scopedKey(base), base] : [scopedKey(base)];
   try {
-    storage.removeItem(scopedKey(base));
-    if (loggedIn()) storage.removeItem(base);
+    checkWrite(keys);
+    for (const key of keys) storage.removeItem(key);
+    wrote(keys);
   } catch {
-    // Removal is best effort.
+    // Removal is best effort; a refused removal leaves the keys as they are.
   }
 }
 
@@ -204,14 +247,21 @@ export function readGlobalJson<T>(key: string, fallback: T): T {
 }
 
 export function writeGlobal(key: string, value: string): void {
-  requireStorage().setItem(key, value);
+  const storage = requireStorage();
+  checkWrite([key]);
+  storage.setItem(key, value);
+  wrote([key]);
 }
 
 export function removeGlobal(key: string): void {
+  const storage = backend.storage;
+  if (!storage) return;
   try {
-    backend.storage?.removeItem(key);
+    checkWrite([key]);
+    storage.removeItem(key);
+    wrote([key]);
   } catch {
-    // Removal is best effort.
+    // Removal is best effort; a refused removal leaves the key as it is.
   }
 }
 
@@ -252,6 +302,8 @@ export interface WriteOptions {
  */
 export function writeAllOrNothing(entries: readonly StorageEntry[], options: WriteOptions = {}): string[] {
   const storage = requireStorage();
+  // A refused change is refused whole, before anything is written.
+  checkWrite(entries.map((entry) => entry.key));
   const done: { key: string; previous: string | null }[] = [];
   try {
     for (const entry of entries) {
@@ -271,7 +323,9 @@ export function writeAllOrNothing(entries: readonly StorageEntry[], options: Wri
     }
     throw new StorageWriteError(error, rollbackFailed);
   }
-  return done.map((entry) => entry.key);
+  const written = done.map((entry) => entry.key);
+  wrote(written);
+  return written;
 }
 
 // ---- change signal -------------------------------------------------------------
@@ -367,6 +421,17 @@ function allKeys(storage: Storage): string[] {
     if (key !== null) keys.push(key);
   }
   return keys;
+}
+
+/** Every key of the page store now (empty without one, or when it cannot be read). */
+export function pageStoreKeys(): string[] {
+  const storage = backend.storage;
+  if (!storage) return [];
+  try {
+    return allKeys(storage);
+  } catch {
+    return [];
+  }
 }
 
 /** Every exportable key in sorted order, as used by the mirror, the cloud and backups. */

@@ -236,3 +236,18 @@ export const LOGIN_PASSWORD: string = BUILD_SETTINGS.loginPassword;
 
 /** A key beginning with this prefix is per-user collection data. */
 export const CUSTOM_IMPORT_PREFIX = "local-pokedex-custom-import-";
+
+// ---- the pending review of a save (kept in the page store, outside every group) ----
+
+/** "1" while a save of the account waits for review: this prefix and the account uid. */
+export const REVIEW_PENDING_KEY_PREFIX = "carvelle-review-pending:";
+/** ISO time of the last local write of a backup key: this prefix and the account uid. */
+export const REVIEW_LOCAL_EDITED_AT_KEY_PREFIX = "carvelle-review-local-edited-at:";
+/** The review record without its entry maps: this prefix and the account uid. */
+export const REVIEW_RECORD_KEY_PREFIX = "carvelle-review-record:";
+/** One entry map of a review record: this prefix, the account uid, ":" and the field name. */
+export const REVIEW_PART_KEY_PREFIX = "carvelle-review-part:";
+/** One recovery copy (the data an import replaced): this prefix and the copy's id. */
+export const REVIEW_RECOVERY_KEY_PREFIX = "carvelle-review-recovery:";
+/** The account's list of settled conflicts: this prefix and the account uid. */
+export const REVIEW_HISTORY_KEY_PREFIX = "carvelle-review-history:";

@@ -21,11 +21,15 @@ import {
   read,
   readJson,
   readScopedNoMove,
+  readGlobal,
   remove,
+  removeGlobal,
   sanitiseScope,
   setStorageScope,
+  setWriteGuard,
   write,
   writeAllOrNothing,
+  writeGlobal,
 } from './index';
 import * as keys from './keys';
 
@@ -37,7 +41,10 @@ beforeEach(() => {
   setStorageScope(null);
 });
 
-afterEach(() => setStorageScope(null));
+afterEach(() => {
+  setStorageScope(null);
+  setWriteGuard(null);
+});
 
 describe('key groups', () => {
   const storageKeys = Object.entries(keys).filter(
@@ -245,5 +252,64 @@ describe('change signal', () => {
     off();
     notifyDataChanged();
     expect(calls).toBe(1);
+  });
+});
+
+describe('the write guard', () => {
+  const REFUSED = 'refused';
+  type Path = { name: string; run: () => void; keys: string[]; throws: boolean };
+  const paths = (): Path[] => [
+    { name: 'write', run: () => write(CUSTOM_STORAGE_KEY, '[1]'), keys: [`${CUSTOM_STORAGE_KEY}:123456`], throws: true },
+    { name: 'writeGlobal', run: () => writeGlobal('local-pokedex-theme-v1', 'gold'), keys: ['local-pokedex-theme-v1'], throws: true },
+    {
+      name: 'writeAllOrNothing',
+      run: () => writeAllOrNothing([{ key: 'a', value: '1' }, { key: 'b', value: null }]),
+      keys: ['a', 'b'],
+      throws: true,
+    },
+    { name: 'remove', run: () => remove(FAVORITE_STORAGE_KEY), keys: [`${FAVORITE_STORAGE_KEY}:123456`, FAVORITE_STORAGE_KEY], throws: false },
+    { name: 'removeGlobal', run: () => removeGlobal('b'), keys: ['b'], throws: false },
+  ];
+
+  beforeEach(() => {
+    setStorageScope('123456');
+    storage.setItem('b', 'old');
+    storage.setItem(`${FAVORITE_STORAGE_KEY}:123456`, '{}');
+    storage.setItem(FAVORITE_STORAGE_KEY, '{}');
+  });
+
+  it.each(paths().map((p) => [p.name, p] as const))('%s asks first and writes nothing when refused', (_name, path) => {
+    const before = JSON.stringify([...Array(storage.length).keys()].map((i) => [storage.key(i), storage.getItem(storage.key(i)!)]));
+    const asked: string[][] = [];
+    const heard: string[][] = [];
+    setWriteGuard({
+      beforeWrite: (keys) => {
+        asked.push([...keys]);
+        throw new Error(REFUSED);
+      },
+      afterWrite: (keys) => heard.push([...keys]),
+    });
+    if (path.throws) expect(path.run).toThrow(REFUSED);
+    else expect(path.run).not.toThrow();
+    expect(asked).toEqual([path.keys]);
+    expect(heard).toEqual([]);
+    expect(JSON.stringify([...Array(storage.length).keys()].map((i) => [storage.key(i), storage.getItem(storage.key(i)!)]))).toBe(before);
+  });
+
+  it.each(paths().map((p) => [p.name, p] as const))('%s tells the guard what changed once it is written', (_name, path) => {
+    const heard: string[][] = [];
+    setWriteGuard({ beforeWrite: () => {}, afterWrite: (keys) => heard.push([...keys]) });
+    path.run();
+    expect(heard).toEqual([path.keys]);
+  });
+
+  it('lets the legacy move of a read pass unseen, and a failing afterWrite keeps the write', () => {
+    storage.removeItem(`${FAVORITE_STORAGE_KEY}:123456`);
+    setWriteGuard({ beforeWrite: () => { throw new Error(REFUSED); } });
+    expect(read(FAVORITE_STORAGE_KEY)).toBe('{}');
+    expect(storage.getItem(`${FAVORITE_STORAGE_KEY}:123456`)).toBe('{}');
+    setWriteGuard({ beforeWrite: () => {}, afterWrite: () => { throw new Error('bookkeeping'); } });
+    writeGlobal('b', 'new');
+    expect(readGlobal('b')).toBe('new');
   });
 });

@@ -1,0 +1,194 @@
+// Entry of the settings' data features: backup export and import, the
+// pending review of an import (read-only mode, its bar and its page in the
+// sync tab), the pre-import copies, the backup reminder and the data health
+// check. Importing this module registers them; nothing reads the page store
+// before the start-up tasks run.
+import { registerStartupTask } from '../../app/startup';
+import { openSettingsModal, registerSettingsPanel } from '../../app/settings/settings-modal';
+import {
+  BACKUP_LAST_STORAGE_KEY, BACKUP_REMINDED_STORAGE_KEY, BACKUP_REMIND_STORAGE_KEY, FIRST_RUN_STORAGE_KEY, pageStoreKeys,
+  readGlobal, writeGlobal,
+} from '../../shared/storage';
+import { flushPageStore } from '../../shared/storage/page-store';
+import {
+  REVIEW_READ_ONLY_TEXT, REVIEW_STATE_EVENT, REVIEW_WRITE_BLOCKED_EVENT, installReviewWriteGuard,
+  pendingReview, reviewLocked, reviewStorageFailed, setReviewAccountProvider, signalWriteBlocked, type RecoveryCopy,
+} from '../../shared/review';
+import { showToast } from '../../shared/ui/toast';
+import { confirmDialog } from '../../shared/ui/confirm';
+import { setLoginImport } from '../trainer-profile/index';
+import { chooseBackupAccount } from './backup/account-dialog';
+import { exportBackup, exportRecoveryCopy } from './backup/export-flow';
+import { readPickedBackup } from './backup/file-pick';
+import { IMPORT_DONE_TOAST, importAsNewProfile, importIntoSignedInProfile, type ImportDeps, type ImportOutcome } from './backup/import-flow';
+import { accountUidOf } from './backup/review-side';
+import { reloadChosenSide } from './backup/review-actions';
+import { REMINDER_DATA_PREFIXES, backupReminder, holdsData, normaliseInterval, storedTime } from './backup/reminder';
+import { saveTextFile } from './backup/save-file';
+import { renderBackupSection } from './backup-panel';
+import { currentReviewAccount, profilePort } from './profile-port';
+import { renderReviewBar } from './review/bar';
+import { bindReviewDomGuard } from './review/dom-guard';
+import { renderReviewSection, showSideChoice, type ReviewPanelDeps } from './review/panel';
+import { barText } from './review/texts';
+import { renderHealthSection } from './data-health/view';
+
+const RELOAD_AFTER_IMPORT_MS = 600;
+const REMINDER_DELAY_MS = 1500;
+
+const toast = (message: string, tone: 'success' | 'info' | 'danger', durationMs?: number): void =>
+  showToast(message, tone, durationMs ? { durationMs } : {});
+
+export function runBackupExport(): Promise<unknown> {
+  return exportBackup({ save: saveTextFile, now: () => new Date(), toast, events: window });
+}
+
+function exportRecovery(copy: RecoveryCopy): Promise<unknown> {
+  return exportRecoveryCopy(copy, { save: saveTextFile, toast });
+}
+
+const importDeps: ImportDeps = {
+  ui: {
+    chooseAccount: chooseBackupAccount,
+    confirm: (options) => confirmDialog(options),
+  },
+  profiles: profilePort,
+  now: () => new Date(),
+};
+
+async function reloadSoon(): Promise<void> {
+  try {
+    await flushPageStore();
+  } catch (error) {
+    console.warn('[backup] 刷新前的写入未能完成', error);
+  }
+  setTimeout(() => location.reload(), RELOAD_AFTER_IMPORT_MS);
+}
+
+async function finishImport(outcome: ImportOutcome): Promise<void> {
+  if (outcome.status === 'cancelled') return;
+  if (outcome.status === 'failed') {
+    showToast(outcome.error, 'danger', { durationMs: 8000 });
+    return;
+  }
+  showToast(IMPORT_DONE_TOAST, 'success');
+  await reloadSoon();
+}
+
+async function importFromSettings(file: File): Promise<void> {
+  const picked = await readPickedBackup(file);
+  if (!picked.ok) {
+    showToast(picked.error, 'danger', { durationMs: 8000 });
+    return;
+  }
+  await finishImport(await importIntoSignedInProfile(picked.text, importDeps));
+}
+
+// ---- the settings' pages ----------------------------------------------------------
+
+function accountUid(): string | null {
+  const profile = profilePort.current();
+  return profile?.uid ? accountUidOf(profile) : null;
+}
+
+function renderDataPanel(panel: HTMLElement): void {
+  panel.querySelector('.settings-empty')?.remove();
+  let backup = panel.querySelector<HTMLElement>('[data-backup-section]');
+  if (!backup) {
+    backup = document.createElement('section');
+    backup.setAttribute('data-backup-section', '');
+    panel.appendChild(backup);
+  }
+  renderBackupSection(backup, { exportBackup: runBackupExport, importFile: importFromSettings, exportRecovery, accountUid });
+  let health = panel.querySelector<HTMLElement>('[data-health-section]');
+  if (!health) {
+    health = document.createElement('section');
+    health.setAttribute('data-health-section', '');
+    panel.appendChild(health);
+  }
+  renderHealthSection(health, { exportBackup: runBackupExport });
+}
+
+const reviewDeps: ReviewPanelDeps = {
+  profiles: profilePort,
+  exportBackup: runBackupExport,
+  reload: () => location.reload(),
+};
+
+registerSettingsPanel('data', renderDataPanel);
+registerSettingsPanel('sync', (panel) => renderReviewSection(panel, reviewDeps));
+
+// ---- the read-only mode --------------------------------------------------------------
+
+setReviewAccountProvider(currentReviewAccount);
+installReviewWriteGuard();
+
+function refreshBar(): void {
+  renderReviewBar(barText(pendingReview(), reviewStorageFailed()), () => openSettingsModal('sync'));
+}
+
+if (typeof window !== 'undefined') {
+  // Start-up's own upkeep (a store writing back what it normalised) is refused quietly: the bar already says why.
+  window.addEventListener(REVIEW_WRITE_BLOCKED_EVENT, () => {
+    if (document.documentElement.dataset.shellReady === 'true') showToast(REVIEW_READ_ONLY_TEXT, 'danger');
+  });
+  window.addEventListener(REVIEW_STATE_EVENT, () => {
+    if (document.documentElement.dataset.shellReady === 'true') refreshBar();
+  });
+  bindReviewDomGuard(document, { locked: () => reviewLocked(), blocked: signalWriteBlocked });
+}
+
+// Before any store reads its data: the account's review, and the side it has chosen loaded again.
+registerStartupTask('review-restore', () => {
+  reloadChosenSide(profilePort);
+  refreshBar();
+  if (pendingReview()?.selected === null) showSideChoice(reviewDeps);
+}, 'after-login');
+
+// ---- the reminder ----------------------------------------------------------------------
+
+function userHasData(): boolean {
+  return pageStoreKeys().some((key) => {
+    if (!REMINDER_DATA_PREFIXES.some((prefix) => key.startsWith(prefix))) return false;
+    const text = readGlobal(key);
+    return text !== null && holdsData(text);
+  });
+}
+
+function runReminder(): void {
+  const now = Date.now();
+  const decision = backupReminder({
+    now,
+    interval: normaliseInterval(readGlobal(BACKUP_REMIND_STORAGE_KEY)),
+    lastBackup: storedTime(readGlobal(BACKUP_LAST_STORAGE_KEY)),
+    firstRun: storedTime(readGlobal(FIRST_RUN_STORAGE_KEY)),
+    reminded: storedTime(readGlobal(BACKUP_REMINDED_STORAGE_KEY)),
+    hasData: userHasData(),
+  });
+  try {
+    if (decision.action === 'first-run') writeGlobal(FIRST_RUN_STORAGE_KEY, String(now));
+    if (decision.action !== 'remind') return;
+    showToast(decision.message, 'info', { durationMs: 10000, actions: [{ label: '去备份', run: () => openSettingsModal('data') }] });
+    writeGlobal(BACKUP_REMINDED_STORAGE_KEY, String(now));
+  } catch (error) {
+    console.warn('[backup] 备份提醒的时间未能记下', error);
+  }
+}
+
+registerStartupTask('backup-reminder', () => {
+  setTimeout(runReminder, REMINDER_DELAY_MS);
+}, 'after-login');
+
+// ---- import on the login screen --------------------------------------------------------
+
+setLoginImport({
+  visible: (profiles) => !profiles.some((p) => typeof p.cloudUid === 'string' && /^\d{6}$/.test(p.cloudUid)),
+  async run(file, password) {
+    const picked = await readPickedBackup(file);
+    if (!picked.ok) {
+      showToast(picked.error, 'danger', { durationMs: 8000 });
+      return;
+    }
+    await finishImport(await importAsNewProfile(picked.text, password, importDeps));
+  },
+});
