@@ -195,7 +195,7 @@ function cellHtml(rec: DexRecord, shown: Shown, id: number, numbers: Map<number,
 
 function menuHtml(rec: DexRecord, id: number): string {
   const counter = counterVersionOf(rec) ? '<button type="button" data-wall-menu="counter">补计数卡</button>' : '';
-  return `<div class="wall-menu" role="menu"><button type="button" data-wall-menu="card">补编辑卡</button>${counter}<button type="button" data-wall-menu="dex">看图鉴</button></div>`;
+  return `<div class="wall-menu" role="menu"><strong>${escapeHtml(speciesName(id))}</strong><button type="button" data-wall-menu="card">补编辑卡</button>${counter}<button type="button" data-wall-menu="dex">看图鉴</button></div>`;
 }
 
 function tabsHtml(rec: DexRecord): string {
