@@ -5,8 +5,8 @@
 # archive's build time for the current pages, the start-up dataset batch,
 # counting key presses on a full counter board, the database's commit times
 # and the page store on it beside Web Storage, the tools' recalculation, the
-# Pokédex (dex records and the grid), and the floating ball's hot key and
-# window switches. Needs a built tree (scripts/build.sh).
+# Pokédex (dex records and the grid), the floating ball's hot key and window
+# switches, and the home page. Needs a built tree (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,3 +48,5 @@ node bench/pokedex.mjs
 
 echo "== 悬浮球 =="
 node bench/floating-ball.mjs
+echo "== 首页 =="
+node bench/home.mjs

@@ -15,6 +15,8 @@ import './features/hunt-stats/index';
 import './features/pokedex/index';
 import './features/collections/index';
 import './features/floating-ball/index';
+import './features/goals/index';
+import './features/home/index';
 import { startShell } from './app/shell';
 import { preparePageStore } from './shared/storage/page-store';
 

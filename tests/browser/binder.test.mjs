@@ -107,7 +107,7 @@ describe('the card binder in the real application', () => {
 
   it('the status line shows the real figures of the collection, the incomplete card left out', async () => {
     await waitFor('the status line', async () => (await textOf(app, '#status')).startsWith('编辑卡'));
-    assert.equal(await textOf(app, '#status'), '编辑卡 7 张 · 收集 5 种 · 闪光 1 种 · 游戏 2 款 · 狩猎 7 次');
+    assert.equal(await textOf(app, '#status'), '编辑卡 7 张 · 收集 5 种 · 闪光 1 种 · 全国图鉴 5/1,025 · 游戏 2 款 · 狩猎 7 次');
   });
 
   it('an incomplete card sits in the tray and counts nowhere', async () => {
@@ -234,7 +234,7 @@ describe('the card binder in the real application', () => {
       await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden && m.children.length > 0`));
       return js(app, `return [...document.querySelectorAll('.card-menu [role="menuitem"]')].map((b) => b.firstChild.textContent)`);
     };
-    assert.deepEqual(await menu(), ['打开', '编辑这张卡', '喜欢 ♥', '复制名字']);
+    assert.deepEqual(await menu(), ['打开', '编辑这张卡', '加入展示', '喜欢 ♥', '复制名字']);
     await js(app, `[...document.querySelectorAll('.card-menu [role="menuitem"]')].find((b) => b.textContent.startsWith('喜欢')).click()`);
     await waitToast(app, '已加入喜欢');
     assert.deepEqual((await stored(app, 'local-pokedex-favorites')).custom, ['raichu']);

@@ -98,7 +98,7 @@ describe('the games view in the real window', () => {
       c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20 }))`, [card('宝可梦HOME')]);
     await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden`));
     const labels = await js(app, `return Array.from(document.querySelectorAll('.card-menu [data-entry]')).map((b) => b.textContent)`);
-    assert.deepEqual(labels, ['编辑训练家 ID', '复制名字']);
+    assert.deepEqual(labels, ['编辑训练家 ID', '添加到主力版本', '复制名字']);
     await click(app, '.card-menu [data-entry="0"]');
     await registerInModal(app, '654321', 'Home', '3');
     await closeModal(app);

@@ -34,7 +34,8 @@ describe('the top bar in the real application', () => {
     await click(app, '#trainerAvatarButton');
     await waitFor('the trainer panel', () => js(app, `return !document.getElementById('trainerProfilePanel').hidden`));
     const text = await textOf(app, '#trainerProfilePanel');
-    assert.ok(text.includes(`训练家 ID：${TEST_PROFILE.username}`) && text.includes('单机档案 · 单机模式'), text);
+    assert.ok(text.includes(`训练家 ID：${TEST_PROFILE.username}`) && text.includes('单机档案'), text);
+    assert.equal(await textOf(app, '#trainerProfilePanel [data-trainer-panel="sync"]'), '单机模式');
     assert.equal(await js(app, `return document.getElementById('trainerAvatarButton').getAttribute('aria-expanded')`), 'true');
   });
 

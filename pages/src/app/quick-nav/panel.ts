@@ -24,7 +24,7 @@ const SHORTCUTS: { label: string; run: () => void }[] = [
   { label: '外观主题', run: () => openSettingsModal('appearance') },
   { label: '偏好', run: () => openSettingsModal('preferences') },
   { label: '数据备份', run: () => openSettingsModal('data') },
-  { label: '成就', run: () => openHomeSubview('achievements') },
+  { label: '成就', run: () => openHomeSubview('trainer') },
   { label: '积分商店', run: () => openHomeSubview('shop') },
   { label: '狩猎统计', run: () => openTool(HUNT_TOOL_KEY) },
 ];

@@ -1,7 +1,6 @@
 // Board operations that save and tell the user: pins, the goal check, reset
 // and restore. Each works on copies and redraws from the stored state.
 
-import { COLLECTION_GOALS_STORAGE_KEY, readJson } from '../../shared/storage';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { showToast } from '../../shared/ui/toast';
 import { allCards } from '../custom-cards/store';
@@ -13,6 +12,7 @@ import {
   type CounterCard,
 } from '../counter';
 import { counterNow } from '../counter/store';
+import { currentGoalCount as countCurrentGoals } from '../goals/store';
 import { commitCounterCard, currentCard } from './counting';
 import { completedCard, completionNeedsConfirm, completionToast, counterOddsFor, reopenedCard } from './completion';
 import { moveSlotInGroup, normalizeCounterGroupPins, setGroupPrimary, toggleSlotPin } from './pins';
@@ -49,17 +49,9 @@ if (typeof window !== 'undefined') {
   });
 }
 
-/** Current goals on the home board (goals own that store; read only to count them). */
+/** Current goals on the home board, as the goals store counts them (each takes a row of the column). */
 export function currentGoalCount(): number {
-  const goals = readJson<unknown>(COLLECTION_GOALS_STORAGE_KEY, []);
-  if (!Array.isArray(goals)) return 0;
-  return goals.filter((g) => {
-    if (!g || typeof g !== 'object') return false;
-    const goal = g as { term?: unknown; source?: unknown };
-    if (goal.term === 'current') return true;
-    if (goal.term === 'long') return false;
-    return typeof goal.source === 'string' && goal.source.startsWith('pick:');
-  }).length;
+  return countCurrentGoals();
 }
 
 /** Pins or unpins a slot; the thirteenth current target is refused. */

@@ -2,9 +2,11 @@
 
 import { hasCountedForms, isCountedForm } from '../../shared/rules/pokemon';
 import { counterKey, type CounterCard, type CounterCardsMap, type CounterExtraSlot } from '../counter';
+import { CURRENT_ROWS_MAX, columnFullMessage, currentColumnHasRoom } from '../goals/record';
 
-export const COUNTER_CURRENT_TARGETS_MAX = 12;
-export const PIN_LIMIT_MESSAGE = '当前目标最多 12 个，先删掉 / 移出不要的';
+/** Pinned cards share the current column with the current goals: one limit, one message (the goals' rule). */
+export const COUNTER_CURRENT_TARGETS_MAX = CURRENT_ROWS_MAX;
+export const PIN_LIMIT_MESSAGE = columnFullMessage('current');
 export const PIN_BLANK_MESSAGE = '先选好宝可梦才能置顶';
 export const PINNED_TOAST = '已置顶，也加进了首页「当前目标」（同一种计数卡只置顶一张）';
 export const UNPINNED_TOAST = '已取消置顶，移出了「当前目标」';
@@ -90,7 +92,7 @@ export function toggleSlotPin(
     return { ok: true, slots: next, pinned: false, message: UNPINNED_TOAST };
   }
   const pinnedElsewhere = normalizeCounterGroupPins(slots, cards).filter((s) => s.pinnedAt !== undefined).length;
-  if (pinnedElsewhere + Math.max(0, currentGoals) >= COUNTER_CURRENT_TARGETS_MAX) return { ok: false, error: PIN_LIMIT_MESSAGE };
+  if (!currentColumnHasRoom(currentGoals, pinnedElsewhere)) return { ok: false, error: PIN_LIMIT_MESSAGE };
   const next = slots.map((s) => (sameSlot(s, slot) ? { ...s, pinnedAt: now } : s));
   return { ok: true, slots: next, pinned: true, message: PINNED_TOAST };
 }

@@ -2,7 +2,7 @@
 // the health check): read-only records, the manual light-up store, trophy and medals.
 export {
   computeDexRecords, prepareCards, regionalDexesOfCard, effectiveSubDex, outbreakActivities, specialDexKeys, knownDexKeys,
-  realMarks, isAlphaCard, isShinyCard,
+  realMarks, isAlphaCard, isShinyCard, challengeLights,
   type DexRecord, type DexTab, type DexTabKind, type DexKind, type DexEntry, type ChallengeRow, type DexData, type DexInput,
   type DexOptions, type DexSource, type OutbreakEntry,
 } from './records';

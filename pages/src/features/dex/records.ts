@@ -148,7 +148,8 @@ function hasSizeMark(card: Pick<EditCard, 'sizeMark'>): boolean {
   return SIZE.has(card.sizeMark);
 }
 
-function challengeLights(rule: ChallengeDef['rule'], card: EditCard): boolean {
+/** Whether a card lights an entry of a challenge row (the bdsp legends row also asks for a BDSP card: see challengeRows). */
+export function challengeLights(rule: ChallengeDef['rule'], card: EditCard): boolean {
   if (!isShinyCard(card)) return false;
   const marks = realMarks(card).filter((m) => m !== ALPHA_MARK);
   switch (rule) {

@@ -2,6 +2,7 @@
 // the header of each panel tool.
 
 import { HUNT_TOOL_KEY } from '../../shared/events/open-tool';
+import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 
 export type ToolKind = 'panel' | 'modal' | 'statistics';
 
@@ -120,4 +121,12 @@ export function toolGroupLabel(key: string): string {
 
 export function isNsGroup(key: string): boolean {
   return toolGroupInfo(key).platform === 'NS';
+}
+
+const ICON_GLYPHS: Record<string, string> = {
+  hunt: '◎', announce: '✉', calculator: '▦', lock: '🔒', egg: '◒', video: '▶', shiny: '✦', map: '⌖', calendar: '▤', picnic: '◍',
+};
+
+export function toolIconHtml(icon: string): string {
+  return `<span class="tool-icon tool-icon-${escapeAttr(icon)}" aria-hidden="true">${escapeHtml(ICON_GLYPHS[icon] ?? '●')}</span>`;
 }

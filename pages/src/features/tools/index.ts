@@ -10,6 +10,9 @@ import { showToast } from '../../shared/ui/toast';
 
 export { registerToolPanel, registerModalTool, registerHuntStatistics, setBallToolHandoff, mountModalToolPanel, takeModalToolState, ToolPanelHost } from './host';
 export type { PanelMount, PanelLoader, ModalTool, ModalLoader, ToolPanelHandle } from './host';
+export { HOME_TOOLS, TOOL_PANEL_HEADERS, toolEntry, toolName, toolGroupLabel, toolIconHtml } from './catalog';
+export type { ToolEntry, ToolKind } from './catalog';
+export { readPinnedTools, readRecentTools, shortcutToolKeys, toggleToolPinned } from './shortcuts';
 export { setToolHandover, takeToolHandover, openToolWithHandover, OPEN_TOOL_EVENT } from './handover';
 
 type ToolsView = typeof import('./view');

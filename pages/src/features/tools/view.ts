@@ -5,7 +5,8 @@
 import type { CardMenuEntry } from '../../app/card-menu';
 import { filterBarFor, switchView } from '../../app/views';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
-import { HOME_TOOLS, TOOL_PANEL_HEADERS, ToolEntry, isNsGroup, toolEntry, toolGroupLabel, toolName } from './catalog';
+import { HOME_TOOLS, TOOL_PANEL_HEADERS, ToolEntry, isNsGroup, toolEntry, toolGroupLabel, toolIconHtml, toolName } from './catalog';
+export { toolIconHtml } from './catalog';
 import { onOpenToolRequest } from '../../shared/events/open-tool';
 import { ToolPanelHost, TOOL_LOAD_FAILED_TEXT, TOOL_NOT_READY_TEXT, hasModalTool, hasToolPanel, huntStatistics, loadAndOpenModal } from './host';
 import { groupTools, recentUseText, searchTools } from './logic';
@@ -20,14 +21,6 @@ import {
 } from './shortcuts';
 import { showToast } from '../../shared/ui/toast';
 import { hasHost } from '../../shared/host';
-
-const ICON_GLYPHS: Record<string, string> = {
-  hunt: '◎', announce: '✉', calculator: '▦', lock: '🔒', egg: '◒', video: '▶', shiny: '✦', map: '⌖', calendar: '▤', picnic: '◍',
-};
-
-export function toolIconHtml(icon: string): string {
-  return `<span class="tool-icon tool-icon-${escapeAttr(icon)}" aria-hidden="true">${escapeHtml(ICON_GLYPHS[icon] ?? '●')}</span>`;
-}
 
 interface ToolsViewState {
   query: string;

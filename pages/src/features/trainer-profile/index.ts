@@ -17,6 +17,7 @@ import type { CloudAuth, LoginImport } from './login-view';
 import { ProfileStore } from './profile-store';
 import { normaliseSilhouetteIndex, type SilhouetteIndex } from './scan';
 import { clearLoginFlags, loggedInProfile, storedRunMode } from './session';
+import type { TrainerProfile } from './profile-rules';
 
 export * from './profile-rules';
 export { LocalAuth, LOGIN_MISMATCH_ERROR, registrationFormError, passwordChangeFormError } from './local-auth';
@@ -78,20 +79,50 @@ function bindLogoutButtons(): void {
   });
 }
 
-/** The top bar's trainer panel: who is logged in, in which mode, and the way to the account settings or out. */
+type TrainerPanelSection = (profile: TrainerProfile) => string;
+const panelSections: TrainerPanelSection[] = [];
+
+/**
+ * Another feature adds its part of the trainer panel (the home page: the
+ * worn title, statistics and achievements). The section answers markup and
+ * escapes every text it puts in.
+ */
+export function registerTrainerPanelSection(section: TrainerPanelSection): void {
+  panelSections.push(section);
+}
+
+function panelModeText(profile: TrainerProfile): string {
+  if (storedRunMode() === 'offline') return '单机模式';
+  return profile.cloudUid ? '联网模式' : '未连接云账号';
+}
+
+function sectionsHtml(profile: TrainerProfile): string {
+  return panelSections.map((section) => {
+    try {
+      return section(profile);
+    } catch (error) {
+      console.warn('[profile] 训练家面板的内容生成失败', error);
+      return '';
+    }
+  }).join('');
+}
+
+/** The top bar's trainer panel: who is logged in, in which mode, what other features add, and the way to the account settings or out. */
 registerTopbarPanel('trainer', (panel) => {
   const profile = loggedInProfile(profileStore);
-  const mode = storedRunMode() === 'online' ? '联网模式' : '单机模式';
   panel.innerHTML = profile
-    ? `<h3 class="topbar-panel-title">${escapeHtml(profile.qqId || profile.username)}</h3>
-       <p class="topbar-panel-line">训练家 ID：${escapeHtml(profile.username)} · UID ${escapeHtml(profile.uid ?? '—')}</p>
-       <p class="topbar-panel-line">${profile.cloudUid ? '云账号' : '单机档案'} · ${mode}</p>
+    ? `<button type="button" class="topbar-panel-mode" data-trainer-panel="sync" title="打开同步设置">${panelModeText(profile)}</button>
+       <h3 class="topbar-panel-title">${escapeHtml(profile.qqId || profile.username)}</h3>
+       <p class="topbar-panel-line">训练家 ID：${escapeHtml(profile.username)} · UID ${escapeHtml(profile.uid ?? '—')} · ${profile.cloudUid ? '云账号' : '单机档案'}</p>
+       ${sectionsHtml(profile)}
        <div class="topbar-panel-actions"><button type="button" class="btn" data-trainer-panel="account">账号设置</button><button type="button" class="btn" data-logout>退出登录</button></div>`
     : '<p class="topbar-panel-empty">还没有登录的档案。</p>';
-  panel.querySelector('[data-trainer-panel="account"]')?.addEventListener('click', () => {
-    panel.hidden = true;
-    openSettingsModal('account');
-  });
+  for (const tab of ['account', 'sync'] as const) {
+    panel.querySelector(`[data-trainer-panel="${tab}"]`)?.addEventListener('click', () => {
+      panel.hidden = true;
+      openSettingsModal(tab);
+    });
+  }
 });
 
 registerStartupTask('profile-merge', () => profileStore.syncAccountsFromDisk(), 'before-login');
