@@ -171,9 +171,13 @@ std::vector<std::string> PortalShortcuts::wantedIds() const {
   return ids;
 }
 
-void PortalShortcuts::fail(const std::vector<std::string>& ids, const std::string& reason) {
+void PortalShortcuts::fail(std::vector<std::string> ids, const std::string& reason) {
   // Keys the desktop did not take are not held: grab() must not have
-  // answered success for nothing, so the registry hears which went.
+  // answered success for nothing, so the registry hears which went. The
+  // request is over: a late answer to it must not drop keys asked for again.
+  if (response_) g_dbus_connection_signal_unsubscribe(bus_, response_);
+  response_ = 0;
+  binding_.clear();
   closeSession();
   std::vector<std::string> dropped;
   for (const auto& id : ids)

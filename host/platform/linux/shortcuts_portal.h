@@ -36,7 +36,8 @@ class PortalShortcuts final : public GlobalShortcuts {
   void rebind();
   void closeSession();
   std::vector<std::string> wantedIds() const;
-  void fail(const std::vector<std::string>& ids, const std::string& reason);
+  // Takes its own copy: `ids` may be binding_, which it clears.
+  void fail(std::vector<std::string> ids, const std::string& reason);
   std::string requestPath(const std::string& token) const;
   void watchResponse(const std::string& path, void (*onResponse)(PortalShortcuts*, guint32, GVariant*));
   static void onSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant* params,
