@@ -31,12 +31,11 @@ export { addPartner, setPartner, removePartner, readTeam, wearTitle, liveUserSta
 export { setHomeCloudSeam, type HomeCloudSeam } from './cloud-seam';
 
 // ---- the page's code ------------------------------------------------------------------------
-// The page, the goal board and the dex walls load once the login form is up (in a quiet
-// moment) and at the latest at the login click, before the shell draws its first view.
+// The page, the goal board and the dex walls load at the login click, before the shell draws
+// its first view.
 
 type HomePage = typeof import('./page');
 
-const PRELOAD_AFTER_MS = 400;
 
 let page: HomePage | null = null;
 let loading: Promise<HomePage> | null = null;
@@ -54,10 +53,6 @@ registerView('home', { refresh: (section) => (page ? page.refreshHomeView(sectio
 registerCardMenuEntries(partnerMenuEntries);
 registerCardMenuEntries(mainWorkMenuEntries);
 
-registerStartupTask('home-page', () => {
-  if (typeof window === 'undefined') return;
-  window.setTimeout(() => void loadHomePage().catch((error: unknown) => console.warn('[home] 首页预载失败', error)), PRELOAD_AFTER_MS);
-}, 'before-login');
 // The first view after login is drawn with the page's code in (a failure leaves it to the view's own retry).
 registerStartupTask('home-page-ready', async () => {
   await loadHomePage().catch((error: unknown) => console.warn('[home] 首页载入失败', error));

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-// The home page's code loads once the login form is up or at the login click:
+// The home page's code loads at the login click:
 // a chunk that cannot load is reported when the page is shown, and the next use
 // tries again.
 const chunk = vi.hoisted(() => ({ fail: true }));

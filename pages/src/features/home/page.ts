@@ -1,5 +1,5 @@
 // The home page's drawing code (the page, the goal board, the dex walls),
-// loaded by the entry once the login form is up or at the login click. It
+// loaded by the entry at the login click. It
 // wires the goal board to the dex walls when it arrives.
 
 import { getDataLookups } from '../../shared/data/lookups';
