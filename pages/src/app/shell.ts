@@ -9,7 +9,7 @@ import { showPendingNotices } from '../shared/ui/notices';
 import { loadStartupData } from '../shared/data/loader';
 import { restoreUserData, startUserDataMirror } from '../shared/userdata';
 import { initSplash, setSplashStage, finishSplash, closeSplash } from './splash';
-import { passLoginGate, registerStartupTask, runStartupTasks } from './startup';
+import { STARTUP_FAILED_TEXT, passLoginGate, registerStartupTask, runStartupTasks } from './startup';
 import { bindRouterEvents, readSavedActiveView } from './router';
 import { activeView, refreshView, showView, switchView, type ViewName } from './views';
 import { bindKeyboard } from './keyboard';
@@ -105,8 +105,12 @@ function exposeShellServices(): void {
   Object.defineProperty(window, 'carvelleShell', { value: services, configurable: false, writable: false });
 }
 
-/** Starts the shell once: called by the main entry after every feature module is imported. */
-export async function startShell(): Promise<void> {
+/**
+ * Starts the shell once: called by the main entry after the feature modules the
+ * login needs are imported. `features` loads the others (they register their
+ * views, hooks and start-up tasks); the shell waits for it past the login.
+ */
+export async function startShell(options: { features?: Promise<unknown> } = {}): Promise<void> {
   if (started) return;
   started = true;
   exposeShellServices();
@@ -129,6 +133,10 @@ export async function startShell(): Promise<void> {
   }, 'before-login');
   await runStartupTasks('before-login');
   await passLoginGate(() => showPendingNotices());
+  await options.features?.catch((error: unknown) => {
+    console.warn('[shell] 功能模块载入失败', error);
+    showToast(STARTUP_FAILED_TEXT, 'danger', { durationMs: 8000 });
+  });
   unlock();
   await mainDataLoad(savedView);
 }

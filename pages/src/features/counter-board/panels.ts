@@ -127,6 +127,9 @@ import {
   addCombo, addMark, comboKey, markPickerGroups, setComboNumber, setMarkNumber, toggleGoalComboDone, toggleGoalMarkDone,
   SIZE_MARKS, type MarkScope,
 } from './marks';
+import { floatingBallAvailable, panelHooks } from './panel-hooks';
+
+export { floatingBallAvailable, setPanelHooks, type PanelHooks } from './panel-hooks';
 
 /** A value for a quoted attribute selector (row ids come from storage). */
 function cssText(value: string): string {
@@ -146,30 +149,9 @@ const listKinds = new Map<string, HuntListKind>();
 const templateFlash = new Map<string, string>();
 let panelSeq = 0;
 
-export interface PanelHooks {
-  /** Redraws the card's face on the board. */
-  face(version: string, mode: string, target: number): void;
-  /** Patches the face's numbers after a count change. */
-  patchFace(version: string, mode: string, target: number): void;
-  board(): void;
-  openRecord(version: string, mode: string, target: number): void;
-  /** The floating ball's entry, once it exists; null hides the ball button. */
-  ballEntry: ((panelKey: string) => void) | null;
-}
-
-let hooks: PanelHooks = { face: () => {}, patchFace: () => {}, board: () => {}, openRecord: () => {}, ballEntry: null };
-
-export function setPanelHooks(next: Partial<PanelHooks>): void {
-  hooks = { ...hooks, ...next };
-}
-
-export function floatingBallAvailable(): boolean {
-  return hooks.ballEntry !== null;
-}
-
 /** Hands a panel to the floating ball's entry (no-op until the ball registers it). */
 export function handCounterPanelToBall(panelKey: string): void {
-  if (counterMiniWindows.has(panelKey)) hooks.ballEntry?.(panelKey);
+  if (counterMiniWindows.has(panelKey)) panelHooks().ballEntry?.(panelKey);
 }
 
 // ---- layer and taskbar elements ----
@@ -782,7 +764,7 @@ function bumpAnimation(key: string, rowId: string): void {
 
 /** After any change of a card: face, panels and taskbar from the stored state. */
 export function redrawCounterCardEverywhere(version: string, mode: string, target: number): void {
-  hooks.face(version, mode, target);
+  panelHooks().face(version, mode, target);
   rerenderCounterMiniWindowsForTarget(version, mode, target);
 }
 
@@ -822,7 +804,7 @@ export function bumpMiniWindowRow(key: string, rowId: string, direction: 1 | -1)
   }
   const outcome = bumpCounterRow(panel.version, panel.mode, panel.target, rowId, direction);
   if (outcome === 'unchanged') return;
-  hooks.patchFace(panel.version, panel.mode, panel.target);
+  panelHooks().patchFace(panel.version, panel.mode, panel.target);
   patchCounterMiniWindowsForTarget(panel.version, panel.mode, panel.target);
   if (outcome === 'saved') bumpAnimation(key, rowId);
 }
@@ -1057,7 +1039,7 @@ function saveNote(panel: CounterPanel, rowId: string, text: string): void {
     if (!refusal.startsWith('计数存档')) showToast('保存失败', 'danger');
     rerenderMiniWindowBody(panel.key, true);
   }
-  hooks.face(panel.version, panel.mode, panel.target);
+  panelHooks().face(panel.version, panel.mode, panel.target);
 }
 
 export function miniWindowSaveTemplate(key: string): void {
@@ -1120,7 +1102,7 @@ export function retargetCounterMiniWindow(key: string, pokemonId: number): void 
   speciesQueries.delete(key);
   nameDropdowns.delete(key);
   rerenderMiniWindowBody(key, true);
-  hooks.board();
+  panelHooks().board();
 }
 
 export function changeCounterMiniRegion(key: string, regionKey: string): void {
@@ -1327,7 +1309,7 @@ function onLayerClick(event: MouseEvent): void {
       void toggleCounterGoalDone(panel.version, panel.mode, panel.target);
       return;
     }
-    case 'record': return hooks.openRecord(panel.version, panel.mode, panel.target);
+    case 'record': return panelHooks().openRecord(panel.version, panel.mode, panel.target);
     case 'picture': {
       if (thumbHeld) {
         thumbHeld = false;

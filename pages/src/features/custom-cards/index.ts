@@ -14,26 +14,31 @@ import { loadCards } from './store';
 import { clearFactsCache } from './binder/facts';
 import { registerBinderHooks } from './binder/hooks';
 import { warmFactsCache } from './binder/context';
-import { followAddedCards, renderBinder, scheduleRender } from './binder/view';
+import { loadBinderView, loadedBinderView } from './binder/lazy';
 
 export * from './store';
 export * from './game-saves';
 export * from './favorites';
 export { openCardEditor, isEditorOpen, type OpenEditorOptions } from './editor-lazy';
 export { openTrainerIdModal, closeTrainerIdModal } from './editor-lazy';
-export { createCardsFromCounterHunt, type CounterHuntResult } from './counter-hunt';
 export { deleteCardWithConfirm, restoreCardWithToast, purgeTrashWithConfirm, fillTrainerIdsWithToast, toggleFavoriteWithToast, CARDS_CHANGED_EVENT } from './actions';
 export { openTrashPanel } from './list-view';
 export { normalizeCard, cardBallName } from './normalize';
-export { openAdvancedFilter, type AdvancedFilterOptions } from './binder/advanced-view';
+export { BINDER_LOAD_FAILED_TEXT } from './binder/lazy';
 export { readVersionOrder, normalizeVersionOrder, type VersionOrder } from './version-chips';
 
 /** The binder follows every change of the data; off its view it redraws on the next entry. */
 function redrawIfShown(): void {
-  if (typeof document !== 'undefined' && activeView() === 'custom') scheduleRender();
+  if (typeof document !== 'undefined' && activeView() === 'custom') loadedBinderView()?.scheduleRender();
 }
 
-registerView('custom', { refresh: renderBinder });
+// The view's code loads on the first entry (a request before it arrives draws once it is in).
+registerView('custom', {
+  refresh: () => {
+    const view = loadedBinderView();
+    return view ? view.renderBinder() : loadBinderView().then((loaded) => loaded.renderBinder());
+  },
+});
 registerBinderHooks();
 
 registerStartupTask('custom-cards', () => {
@@ -46,7 +51,8 @@ registerStartupTask('custom-cards', () => {
   window.addEventListener(CARDS_CHANGED_EVENT, redrawIfShown);
   window.addEventListener(DISPLAY_PREFS_CHANGED_EVENT, redrawIfShown);
   window.addEventListener('carvelle:custom-cards-added', (event) => {
-    followAddedCards(String((event as CustomEvent<{ subDex?: string }>).detail?.subDex ?? ''));
+    // Before the view's first entry its state is the initial one, which has no sub-dex to follow.
+    loadedBinderView()?.followAddedCards(String((event as CustomEvent<{ subDex?: string }>).detail?.subDex ?? ''));
     redrawIfShown();
   });
   onGameSavesChanged(() => {

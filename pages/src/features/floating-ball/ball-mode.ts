@@ -48,6 +48,7 @@ import {
 } from '../counter-board/panels';
 import { counterCardImage, speciesNameZh } from '../counter-board/species';
 import { hasModalTool, mountModalToolPanel, type ToolPanelHandle } from '../tools/host';
+import { ballDesktop, canUseCounterFloatingBall, checkBallDesktop } from './desktop';
 import { HotkeyRegistrar, displayKey, needsModifierHint, planHotkeys, recordKey, shortcutFailedToast, type HotkeyAction, type KeyPlatform } from './hotkeys';
 import { chooseHubGroup, hubCards, hubEmptyText, hubGroups, mostRecentCard, switchBar, type HubCard } from './hub';
 import { bindBallPointer, createBallElement } from './pointer';
@@ -140,8 +141,6 @@ const OPAQUE_NOTE = '没有运行窗口合成器：面板改用不透明底色�
 type Current = 'hub' | 'card' | string;
 
 interface DesktopFacts {
-  session: string;
-  facility: string;
   transparent: boolean;
 }
 
@@ -187,7 +186,7 @@ const st: BallRuntime = {
   exiting: false, ball: { x: 0, y: 0, edge: 'right' }, area: { x: 0, y: 0, w: 1920, h: 1080 }, scale: 1,
   lastRect: null, ballOffset: { x: 0, y: 0 }, prefs: { ...DEFAULT_BALL_PREFS }, saved: null, layoutSeq: 0,
   suppressUntil: 0, recording: null, recordHint: '', toolHandle: null, toolKey: '', hubGroup: '',
-  desktop: { session: 'x11', facility: 'x11', transparent: true }, hoverSince: 0, awayAt: 0, waitLeave: false,
+  desktop: { transparent: true }, hoverSince: 0, awayAt: 0, waitLeave: false,
   lastMainPos: null,
 };
 
@@ -210,27 +209,7 @@ const registrar = new HotkeyRegistrar({
 
 // ---- the six exports ---------------------------------------------------------------
 
-let desktopChecked: Promise<void> | null = null;
-let x11Display = true;
-
-/** Asks the host once what the desktop offers (the display backend, a compositor, the hot-key facility). */
-export function checkBallDesktop(): Promise<void> {
-  if (!desktopChecked) {
-    desktopChecked = (async () => {
-      if (!hasHost()) return;
-      const info = await invokeHost<{ session?: string; backend?: string }>('desktop_info').catch(() => null);
-      x11Display = !info || info.backend === 'x11';
-      st.desktop.session = info?.session || 'x11';
-      st.desktop.facility = await invokeHost<string>('global_shortcut_facility').catch(() => 'x11');
-    })();
-  }
-  return desktopChecked;
-}
-
-/** True inside the desktop host's main window on an X display (X11, or XWayland on a Wayland desktop). */
-export function canUseCounterFloatingBall(): boolean {
-  return hasHost() && hostWindowLabel() === 'main' && x11Display;
-}
+export { canUseCounterFloatingBall, checkBallDesktop } from './desktop';
 
 export function isCounterFloatingBallActive(): boolean {
   return st.active;
@@ -763,9 +742,9 @@ function tickMode(): boolean {
 function desktopNotes(): string[] {
   const notes: string[] = [];
   if (!st.desktop.transparent) notes.push(OPAQUE_NOTE);
-  if (st.desktop.facility === 'none') notes.push(HOT_KEY_FALLBACK_NOTE);
-  else if (st.desktop.facility === 'portal') notes.push(PORTAL_NOTE);
-  else if (st.desktop.session === 'wayland' && st.desktop.facility === 'x11') {
+  if (ballDesktop.facility === 'none') notes.push(HOT_KEY_FALLBACK_NOTE);
+  else if (ballDesktop.facility === 'portal') notes.push(PORTAL_NOTE);
+  else if (ballDesktop.session === 'wayland' && ballDesktop.facility === 'x11') {
     notes.push('Wayland 桌面上，全局快捷键只在卡维尔或其他 X11 程序在前台时有效。');
   }
   return notes;
@@ -776,7 +755,7 @@ function renderSettings(): void {
   if (!el) return;
   el.innerHTML = settingsHtml({
     prefs: st.prefs, recording: st.recording, recordHint: st.recordHint, errors: registrar.outcome.errors,
-    tick: tickMode() || counterPermutationActive(), platform: platform(), capture: captureSourceFor(st.desktop.session),
+    tick: tickMode() || counterPermutationActive(), platform: platform(), capture: captureSourceFor(ballDesktop.session),
     notes: desktopNotes(),
   });
 }
@@ -1203,7 +1182,7 @@ function menuState(): BallMenuState {
   const p = st.prefs;
   return {
     prefs: { obsMode: p.obsMode, lockPos: p.lockPos, idleFade: p.idleFade, alwaysOnTop: p.alwaysOnTop, panelScale: p.panelScale, menuSide: p.menuSide, snap: p.snap, snapDistance: p.snapDistance },
-    online: false, syncing: false, syncText: '', capture: captureSourceFor(st.desktop.session), tools: toolsView(),
+    online: false, syncing: false, syncText: '', capture: captureSourceFor(ballDesktop.session), tools: toolsView(),
   };
 }
 

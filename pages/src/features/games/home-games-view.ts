@@ -5,12 +5,11 @@
 
 import { currentScope } from '../../shared/storage';
 import { gameShortLabel } from '../../shared/rules';
-import { safeImageAddress } from '../../shared/data/paths';
-import { getDataLookups, isDataLoaded } from '../../shared/data/lookups';
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { bindFilterFolds } from '../../app/filter-folds';
 import { allCards, cardIsIncomplete, isFavorite, loadGameSaves, openTrainerIdModal, totalSaveCount } from '../custom-cards';
 import { readShowAll, readStoredSort, storeShowAll, storeSort } from './prefs';
+import { GAME_CARD_CLASS, coverOf, findGameCard } from './cards';
 import {
   GENERATION_CHIPS, NO_FILTERS, PLATFORM_CHIPS, SORT_OPTIONS, accentColor, anyFilterActive, countCardsByTitle,
   filterTitles, formatStat, generationBadge, idWord, isLongTitle, platformBadge, playHours, readSort,
@@ -18,8 +17,7 @@ import {
   type CardLike, type GamesFilters, type GamesSort, type SavesByTitle, type TitleCounts,
 } from './titles';
 
-export const GAME_CARD_CLASS = 'home-game-card';
-export const HIGHLIGHT_CLASS = 'jump-highlight';
+export { GAME_CARD_CLASS, HIGHLIGHT_CLASS, coverOf, findGameCard } from './cards';
 export const EMPTY_FILTERED_TEXT = '暂无符合条件的作品';
 export const EMPTY_TEXT = '暂无游戏作品';
 
@@ -150,13 +148,6 @@ function statHtml(label: string, value: number, suffix: string): string {
   return `<div class="home-game-stat${stat.dim ? ' is-dim' : ''}"${tip}><span class="home-game-stat-label">${label}</span><span class="home-game-stat-value">${stat.text}${plus}${unit}</span></div>`;
 }
 
-/** The cover picture of a title from the covers dataset, '' when it has none. */
-export function coverOf(title: string): string {
-  if (!isDataLoaded()) return '';
-  const cover = getDataLookups().coverByWork.get(title);
-  return cover ? safeImageAddress(cover.local) : '';
-}
-
 /** The cartridge drawn when no cover picture exists: a label in the title's accent colour. */
 export function cartridgeHtml(title: string): string {
   return `<span class="home-game-cartridge" aria-hidden="true"><span class="home-game-cartridge-label">${escapeHtml(gameShortLabel(title))}</span></span>`;
@@ -245,10 +236,6 @@ export function renderGames(section: HTMLElement): void {
 /** Draws again when the view was drawn before (after a change elsewhere). */
 export function rerenderGames(): void {
   if (lastSection?.isConnected) renderGames(lastSection);
-}
-
-export function findGameCard(title: string, root: ParentNode = document): HTMLElement | null {
-  return Array.from(root.querySelectorAll<HTMLElement>(`#homeGamesView .${GAME_CARD_CLASS}`)).find((card) => card.dataset.gameTitle === title) ?? null;
 }
 
 /** Opens the trainer-ID modal for a title (GO opens HOME) and redraws on every change. */

@@ -1,6 +1,9 @@
 // Entry of the games view: registers the "游戏" view, the owned games in the
 // global search (a hit reveals the title), the card-menu entries of game
-// cards, and redraws the view when saves, cards or favourites change.
+// cards, and redraws the view when saves, cards or favourites change. The
+// view's code loads on its first entry or the first title revealed or card
+// menu entry used (a chunk that cannot load is reported and tried again the
+// next time).
 
 import { activeView, registerView } from '../../app/views';
 import { registerSearchSource } from '../../app/quick-nav/sources';
@@ -12,14 +15,57 @@ import { showToast } from '../../shared/ui/toast';
 import {
   FAVORITES_CHANGED_EVENT, FAVORITES_WRITE_FAILED, isFavorite, loadGameSaves, onGameSavesChanged, toggleFavorite,
 } from '../custom-cards';
-import { GAME_CARD_CLASS, coverOf, openSavesOf, renderGames, rerenderGames } from './home-games-view';
-import { revealGameTitle } from './reveal';
+import { GAME_CARD_CLASS, coverOf } from './cards';
 import { generationBadge, platformBadge, registeredTitles, type SavesByTitle } from './titles';
 
-export { revealGameTitle } from './reveal';
-export { renderGames, findGameCard, openSavesOf } from './home-games-view';
+export { findGameCard } from './cards';
 
-registerView('games', { refresh: renderGames });
+type GamesView = typeof import('./home-games-view');
+type Reveal = typeof import('./reveal');
+
+export const GAMES_LOAD_FAILED_TEXT = '游戏页没能载入，请重试';
+
+let view: GamesView | null = null;
+let viewLoad: Promise<GamesView> | null = null;
+let revealLoad: Promise<Reveal> | null = null;
+
+/** The view's code; loaded once (a failed load may be tried again). */
+export function loadGamesView(): Promise<GamesView> {
+  viewLoad ??= import('./home-games-view').then((loaded) => (view = loaded), (error: unknown) => {
+    viewLoad = null;
+    throw error;
+  });
+  return viewLoad;
+}
+
+function loadReveal(): Promise<Reveal> {
+  revealLoad ??= import('./reveal').catch((error: unknown) => {
+    revealLoad = null;
+    throw error;
+  });
+  return revealLoad;
+}
+
+function failed(error: unknown): void {
+  console.warn('[games] 游戏页代码载入失败', error);
+  showToast(GAMES_LOAD_FAILED_TEXT, 'danger');
+}
+
+/** Shows a title's card in the games view (see reveal.ts); false when it is not found or the code cannot load. */
+export function revealGameTitle(title: string): Promise<boolean> {
+  return Promise.all([loadReveal(), loadGamesView()]).then(([reveal]) => reveal.revealGameTitle(title), (error: unknown) => {
+    failed(error);
+    return false;
+  });
+}
+
+/** Opens the trainer-ID modal for a title. */
+export function openSavesOf(title: string): void {
+  if (view) view.openSavesOf(title);
+  else loadGamesView().then((loaded) => loaded.openSavesOf(title), failed);
+}
+
+registerView('games', { refresh: (section) => (view ? view.renderGames(section) : loadGamesView().then((loaded) => loaded.renderGames(section))) });
 
 // ---- global search: the owned games ---------------------------------------------
 
@@ -73,7 +119,7 @@ function redrawSoon(): void {
   queued = true;
   queueMicrotask(() => {
     queued = false;
-    if (activeView() === 'games') rerenderGames();
+    if (activeView() === 'games') view?.rerenderGames();
   });
 }
 

@@ -15,34 +15,48 @@ import { requestOpenTool } from '../../shared/events/open-tool';
 import { onDataChanged } from '../../shared/storage';
 import { allCards } from '../custom-cards/store';
 import { statusFigures } from '../custom-cards/binder/hooks';
-import { dexRecord, NATIONAL_DEX, outbreakActivities, type OutbreakEntry } from '../dex';
+import { dexRecord, NATIONAL_DEX } from '../dex';
 import { manualTableText } from '../dex/manual';
 import { GOALS_CHANGED_EVENT, liveGoalProgress, readGoals } from '../goals';
 import { readRecentTools, toolEntry, toolName } from '../tools';
 import { registerTrainerPanelSection } from '../trainer-profile';
 import { liveAchievements, liveUserStats, wearTitle } from './home-store';
-import { editGoalOnWall, lastOpenedWall, openDexWall, refreshDexWall, setWallActivities } from './dex-wall';
-import { setBoardHooks } from './goal-board';
 import { mainWorkMenuEntries, partnerMenuEntries } from './partner-menus';
 import { trainerPanelHtml } from './trainer-panel';
-import { refreshHomeView, scheduleHomeRender, shelvesHtml } from './view';
 import { bindStatusMarquee } from './marquee';
 import { bindPictureFallback } from './species';
 
 export { userStats, achievementList, ACHIEVEMENTS, type UserStats, type Achievement } from './achievements';
 export { addPartner, setPartner, removePartner, readTeam, wearTitle, liveUserStats, mainWork } from './home-store';
-export { openDexWall, editGoalOnWall } from './dex-wall';
 export { setHomeCloudSeam, type HomeCloudSeam } from './cloud-seam';
-export { showSubview, homeSubview } from './view';
 
-registerView('home', { refresh: refreshHomeView });
+// ---- the page's code ------------------------------------------------------------------------
+// The page, the goal board and the dex walls load at the login click, before the shell draws
+// its first view.
+
+type HomePage = typeof import('./page');
+
+
+let page: HomePage | null = null;
+let loading: Promise<HomePage> | null = null;
+
+/** The page's code; loaded once (a failed load may be tried again). */
+export function loadHomePage(): Promise<HomePage> {
+  loading ??= import('./page').then((loaded) => (page = loaded), (error: unknown) => {
+    loading = null;
+    throw error;
+  });
+  return loading;
+}
+
+registerView('home', { refresh: (section) => (page ? page.refreshHomeView(section) : loadHomePage().then((loaded) => loaded.refreshHomeView(section))) });
 registerCardMenuEntries(partnerMenuEntries);
 registerCardMenuEntries(mainWorkMenuEntries);
 
-setBoardHooks({
-  openWall: (goal) => (goal ? editGoalOnWall(goal) : openDexWall(lastOpenedWall())),
-});
-setWallActivities(() => outbreakActivities((getDataLookups().massOutbreaks?.all_pokemon_entries ?? []) as unknown as OutbreakEntry[]));
+// The first view after login is drawn with the page's code in (a failure leaves it to the view's own retry).
+registerStartupTask('home-page-ready', async () => {
+  await loadHomePage().catch((error: unknown) => console.warn('[home] 首页载入失败', error));
+}, 'after-login');
 
 // ---- the status line ------------------------------------------------------------------------
 // It is asked after every data change (each counted encounter too): the national figures are
@@ -107,7 +121,7 @@ function bindTrainerPanel(): void {
 // piece per task, so that opening the home page later finds them ready.
 
 function warmHome(): void {
-  const steps = [() => liveUserStats(), () => shelvesHtml(), ...readGoals().map((goal) => () => liveGoalProgress(goal))];
+  const steps = [() => liveUserStats(), () => page?.shelvesHtml(), ...readGoals().map((goal) => () => liveGoalProgress(goal))];
   const next = () => {
     const step = steps.shift();
     if (!step) return;
@@ -125,12 +139,13 @@ function warmHome(): void {
 registerStartupTask('home-warm', warmHome, 'after-login');
 
 if (typeof window !== 'undefined') {
+  // Before the page's code is in, nothing of it is drawn: there is nothing to redraw.
   onDataChanged(() => {
-    scheduleHomeRender();
-    refreshDexWall();
+    page?.scheduleHomeRender();
+    page?.refreshDexWall();
   });
-  window.addEventListener(GOALS_CHANGED_EVENT, () => scheduleHomeRender());
-  window.addEventListener('carvelle:points-changed', () => scheduleHomeRender());
+  window.addEventListener(GOALS_CHANGED_EVENT, () => page?.scheduleHomeRender());
+  window.addEventListener('carvelle:points-changed', () => page?.scheduleHomeRender());
   document.addEventListener('DOMContentLoaded', () => {
     bindTrainerPanel();
     bindStatusMarquee();

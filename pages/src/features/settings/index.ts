@@ -17,10 +17,9 @@ import {
 import { showToast } from '../../shared/ui/toast';
 import { confirmDialog } from '../../shared/ui/confirm';
 import { setLoginImport } from '../trainer-profile/index';
-import { chooseBackupAccount } from './backup/account-dialog';
 import { exportBackup, exportRecoveryCopy } from './backup/export-flow';
 import { readPickedBackup } from './backup/file-pick';
-import { IMPORT_DONE_TOAST, importAsNewProfile, importIntoSignedInProfile, type ImportDeps, type ImportOutcome } from './backup/import-flow';
+import type { ImportDeps, ImportOutcome } from './backup/import-flow';
 import { accountUidOf } from './backup/review-side';
 import { reloadChosenSide } from './backup/review-actions';
 import { REMINDER_DATA_PREFIXES, backupReminder, holdsData, normaliseInterval, storedTime } from './backup/reminder';
@@ -31,7 +30,6 @@ import { renderReviewBar } from './review/bar';
 import { bindReviewDomGuard } from './review/dom-guard';
 import { renderReviewSection, showSideChoice, type ReviewPanelDeps } from './review/panel';
 import { barText } from './review/texts';
-import { renderHealthSection } from './data-health/view';
 
 const RELOAD_AFTER_IMPORT_MS = 600;
 const REMINDER_DELAY_MS = 1500;
@@ -47,14 +45,57 @@ function exportRecovery(copy: RecoveryCopy): Promise<unknown> {
   return exportRecoveryCopy(copy, { save: saveTextFile, toast });
 }
 
-const importDeps: ImportDeps = {
-  ui: {
-    chooseAccount: chooseBackupAccount,
-    confirm: (options) => confirmDialog(options),
-  },
-  profiles: profilePort,
-  now: () => new Date(),
-};
+// ---- the parts loaded on first use ------------------------------------------------------
+// The import (reading and checking a backup, choosing the account, applying it) loads when an
+// import starts; the data health check when the data tab first opens. A chunk that cannot load
+// is reported and tried again the next time.
+
+type ImportPart = typeof import('./import-part');
+type HealthView = typeof import('./data-health/view');
+
+export const IMPORT_LOAD_FAILED_TEXT = '导入功能没能载入，请重试';
+export const HEALTH_LOAD_FAILED_TEXT = '数据体检没能载入，请重试';
+
+let importPart: Promise<ImportPart> | null = null;
+let healthView: HealthView | null = null;
+let healthLoad: Promise<HealthView> | null = null;
+
+function loadImportPart(): Promise<ImportPart> {
+  importPart ??= import('./import-part').catch((error: unknown) => {
+    importPart = null;
+    throw error;
+  });
+  return importPart;
+}
+
+/** The health check's view; loaded once (a failed load may be tried again). */
+export function loadHealthView(): Promise<HealthView> {
+  healthLoad ??= import('./data-health/view').then((loaded) => (healthView = loaded), (error: unknown) => {
+    healthLoad = null;
+    throw error;
+  });
+  return healthLoad;
+}
+
+/** The import's code and its dependencies, or null (with a toast) when it cannot load. */
+async function importFlows(): Promise<{ part: ImportPart; deps: ImportDeps } | null> {
+  try {
+    const part = await loadImportPart();
+    const deps: ImportDeps = {
+      ui: {
+        chooseAccount: part.chooseBackupAccount,
+        confirm: (options) => confirmDialog(options),
+      },
+      profiles: profilePort,
+      now: () => new Date(),
+    };
+    return { part, deps };
+  } catch (error) {
+    console.warn('[backup] 导入功能载入失败', error);
+    showToast(IMPORT_LOAD_FAILED_TEXT, 'danger');
+    return null;
+  }
+}
 
 async function reloadSoon(): Promise<void> {
   try {
@@ -65,13 +106,13 @@ async function reloadSoon(): Promise<void> {
   setTimeout(() => location.reload(), RELOAD_AFTER_IMPORT_MS);
 }
 
-async function finishImport(outcome: ImportOutcome): Promise<void> {
+async function finishImport(outcome: ImportOutcome, doneText: string): Promise<void> {
   if (outcome.status === 'cancelled') return;
   if (outcome.status === 'failed') {
     showToast(outcome.error, 'danger', { durationMs: 8000 });
     return;
   }
-  showToast(IMPORT_DONE_TOAST, 'success');
+  showToast(doneText, 'success');
   await reloadSoon();
 }
 
@@ -81,7 +122,9 @@ async function importFromSettings(file: File): Promise<void> {
     showToast(picked.error, 'danger', { durationMs: 8000 });
     return;
   }
-  await finishImport(await importIntoSignedInProfile(picked.text, importDeps));
+  const flows = await importFlows();
+  if (!flows) return;
+  await finishImport(await flows.part.importIntoSignedInProfile(picked.text, flows.deps), flows.part.IMPORT_DONE_TOAST);
 }
 
 // ---- the settings' pages ----------------------------------------------------------
@@ -109,7 +152,17 @@ function renderDataPanel(panel: HTMLElement): void {
     panel.appendChild(health);
   }
   // An export from the health check refreshes the data page's last-backup time too.
-  renderHealthSection(health, { exportBackup: () => runBackupExport().then(() => renderBackupSection(backupSection, backupDeps)) });
+  const healthSection = health;
+  const draw = (view: HealthView): void => {
+    view.renderHealthSection(healthSection, { exportBackup: () => runBackupExport().then(() => renderBackupSection(backupSection, backupDeps)) });
+  };
+  if (healthView) draw(healthView);
+  else {
+    loadHealthView().then(draw, (error: unknown) => {
+      console.warn('[health] 数据体检载入失败', error);
+      showToast(HEALTH_LOAD_FAILED_TEXT, 'danger');
+    });
+  }
 }
 
 const reviewDeps: ReviewPanelDeps = {
@@ -192,6 +245,8 @@ setLoginImport({
       showToast(picked.error, 'danger', { durationMs: 8000 });
       return;
     }
-    await finishImport(await importAsNewProfile(picked.text, password, importDeps));
+    const flows = await importFlows();
+    if (!flows) return;
+    await finishImport(await flows.part.importAsNewProfile(picked.text, password, flows.deps), flows.part.IMPORT_DONE_TOAST);
   },
 });

@@ -10,9 +10,8 @@ import { registerTopbarPanel } from '../../app/topbar';
 import { escapeHtml } from '../../shared/ui/escape';
 import { showToast } from '../../shared/ui/toast';
 import { windowController } from '../../app/window/index';
-import { renderAccountPanel } from './account-panel';
 import { makeProfileContext } from './context';
-import { LocalAuth } from './local-auth';
+import type { LocalAuth } from './local-auth';
 import type { CloudAuth, LoginImport } from './login-view';
 import { ProfileStore } from './profile-store';
 import { normaliseSilhouetteIndex, type SilhouetteIndex } from './scan';
@@ -20,13 +19,25 @@ import { clearLoginFlags, loggedInProfile, storedRunMode } from './session';
 import type { TrainerProfile } from './profile-rules';
 
 export * from './profile-rules';
-export { LocalAuth, LOGIN_MISMATCH_ERROR, registrationFormError, passwordChangeFormError } from './local-auth';
 export { ProfileStore } from './profile-store';
 export type { CloudAuth, LoginImport } from './login-view';
 
 const host = hasHost() ? { invoke: (command: string, args?: Record<string, unknown>) => invokeHost(command, args) } : null;
 export const profileStore = new ProfileStore(makeProfileContext(host));
-export const localAuth = new LocalAuth(profileStore);
+
+// The local profile operations (login, registration, password change) load with the login
+// screen or the account tab, whichever is first; a failed load may be tried again.
+let authLoad: Promise<LocalAuth> | null = null;
+
+export function loadLocalAuth(): Promise<LocalAuth> {
+  authLoad ??= import('./local-auth').then((m) => new m.LocalAuth(profileStore), (error: unknown) => {
+    authLoad = null;
+    throw error;
+  });
+  return authLoad;
+}
+
+export const ACCOUNT_PANEL_LOAD_FAILED_TEXT = '账号设置没能载入，请重试';
 
 let cloudAuth: CloudAuth | null = null;
 let loginImport: LoginImport | null = null;
@@ -144,9 +155,9 @@ registerLoginGate({
     const overlay = document.getElementById('loginOverlay');
     void windowController().showLoginWindow();
     // The login screen's code loads only when a login is needed.
-    const view = import('./login-view').then(({ LoginView }) => new LoginView({
+    const view = Promise.all([import('./login-view'), loadLocalAuth()]).then(([{ LoginView }, auth]) => new LoginView({
       store: profileStore,
-      auth: localAuth,
+      auth,
       silhouettes: loadSilhouettes,
       cloud: () => cloudAuth,
       importAccount: () => loginImport,
@@ -172,5 +183,21 @@ registerLoginGate({
   },
 });
 
-registerSettingsPanel('account', (panel) => renderAccountPanel(panel, profileStore, localAuth, () => void logout()));
+type AccountPanel = typeof import('./account-panel');
+let accountPanel: { module: AccountPanel; auth: LocalAuth } | null = null;
+
+registerSettingsPanel('account', (panel) => {
+  const draw = (loaded: { module: AccountPanel; auth: LocalAuth }): void => loaded.module.renderAccountPanel(panel, profileStore, loaded.auth, () => void logout());
+  if (accountPanel) {
+    draw(accountPanel);
+    return;
+  }
+  Promise.all([import('./account-panel'), loadLocalAuth()]).then(([module, auth]) => {
+    accountPanel = { module, auth };
+    draw(accountPanel);
+  }, (error: unknown) => {
+    console.warn('[profile] 账号设置载入失败', error);
+    showToast(ACCOUNT_PANEL_LOAD_FAILED_TEXT, 'danger');
+  });
+});
 bindLogoutButtons();

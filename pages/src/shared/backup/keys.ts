@@ -46,6 +46,7 @@ import {
 
 /** Largest backup file: 20 MiB, counted as characters and as UTF-8 bytes. */
 export const BACKUP_SIZE_MAX = 20 * 1024 * 1024;
+export const BACKUP_TOO_LARGE = '备份文件超过 20MB，请检查是否选错文件。';
 
 const UID_SCOPED_BASES = new Set(UID_SCOPED);
 const DEVICE_AND_GLOBAL = new Set([...SYNC_GLOBAL, ...LOCAL_ONLY]);

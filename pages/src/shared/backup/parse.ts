@@ -6,11 +6,11 @@ import { COUNTER_CARDS_STORAGE_KEY, CUSTOM_STORAGE_KEY, CUSTOM_TRASH_STORAGE_KEY
   ZA_DONUT_FAVORITES_STORAGE_KEY } from '../storage/keys';
 import { normalizeFavorite } from '../../features/picnic/favorites-model';
 import {
-  BACKUP_SIZE_MAX, LIST_BASES, OBJECT_BASES, isBackupKey, isRecognisedKey, isUserData, perUserBaseOf, perUserParts,
+  BACKUP_SIZE_MAX, BACKUP_TOO_LARGE, LIST_BASES, OBJECT_BASES, isBackupKey, isRecognisedKey, isUserData, perUserBaseOf, perUserParts,
   isUnscopedPerUserKey,
 } from './keys';
 
-export const BACKUP_TOO_LARGE = '备份文件超过 20MB，请检查是否选错文件。';
+export { BACKUP_TOO_LARGE } from './keys';
 export const BACKUP_NOT_JSON = '文件不是有效的 JSON，请选择由本程序导出的备份文件。';
 export const BACKUP_NOT_OURS = '这不是卡维尔的备份文件。';
 export const BACKUP_FROM_NEWER = '备份文件来自更新的版本，请先更新程序再导入。';

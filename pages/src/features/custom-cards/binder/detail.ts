@@ -15,7 +15,7 @@ import { activeView, closeDetailDrawer, onDrawerClose } from '../../../app/views
 import { deleteCardWithConfirm } from '../actions';
 import { cardData, ballOfKey } from '../card-data';
 import { ensureEvents } from '../data-bridge';
-import { openCardEditor } from '../editor-view';
+import { openCardEditor } from '../editor-lazy';
 import { listSaves } from '../game-saves';
 import { CARDS_WRITE_FAILED, allCards, cardById, setGroupOrder } from '../store';
 import { reorderGroup } from './compute';

@@ -11,14 +11,13 @@ import { registerQuickNavSection, registerSearchSource, type QuickNavEntry } fro
 import { relativeTime, type SearchItem } from '../../../app/quick-nav/search';
 import { switchView } from '../../../app/views';
 import { toggleFavoriteWithToast } from '../actions';
-import { openCardEditor } from '../editor-view';
+import { openCardEditor } from '../editor-lazy';
 import { loadGameSaves, ownedGamesOf } from '../game-saves';
 import { allCards, cardById, nowMs } from '../store';
 import { cardFacts, favoriteCardIds } from './context';
 import { cardFormLabel } from './face';
 import { timeOf } from './facts';
-import { openCardDetail } from './detail';
-import { binderState } from './view';
+import { withBinderDetail, withBinderView } from './lazy';
 
 export const RECENT_CARDS_MAX = 5;
 
@@ -79,7 +78,12 @@ export function recentCards(cards: readonly EditCard[], max = RECENT_CARDS_MAX):
 
 function showCard(id: string): void {
   switchView('custom');
-  openCardDetail(id);
+  withBinderDetail((detail) => detail.openCardDetail(id));
+}
+
+/** The editor opens on the binder's chosen version, so the view's code comes first. */
+function editCard(id: string): void {
+  withBinderView((view) => openCardEditor({ editingId: id, versionKey: view.binderState().version }));
 }
 
 function recentEntries(): QuickNavEntry[] {
@@ -89,7 +93,7 @@ function recentEntries(): QuickNavEntry[] {
     meta: [card.work || '未选作品', relativeTime(lastChangeOf(card), now)].join(' · '),
     image: safeImageAddress(card.iconImage),
     open: () => showCard(card.id),
-    edit: () => openCardEditor({ editingId: card.id, versionKey: binderState().version }),
+    edit: () => editCard(card.id),
   }));
 }
 
@@ -126,7 +130,7 @@ export function registerBinderHooks(): void {
     if (!id || !cardById(id)) return [];
     const favorite = favoriteCardIds().has(id);
     return [
-      { label: '编辑这张卡', order: 10, run: () => openCardEditor({ editingId: id, versionKey: binderState().version }) },
+      { label: '编辑这张卡', order: 10, run: () => editCard(id) },
       { label: favorite ? '取消喜欢' : '喜欢 ♥', order: 60, run: () => void toggleFavoriteWithToast('custom', id) },
     ];
   });

@@ -10,7 +10,7 @@ import { showToast } from '../../../shared/ui/toast';
 import { bindFilterFolds } from '../../../app/filter-folds';
 import { activeView } from '../../../app/views';
 import { cardData } from '../card-data';
-import { openCardEditor, type OpenEditorOptions } from '../editor-view';
+import { openCardEditor, type OpenEditorOptions } from '../editor-lazy';
 import { newEditorState, speciesCandidates } from '../editor-model';
 import { allCards, trashCount, TRASH_MAX } from '../store';
 import { openTrashPanel } from '../list-view';

@@ -1,7 +1,6 @@
 // Reading a backup the user picked with the engine's file input. The size is
 // checked on the file before a byte of it is read.
-import { BACKUP_SIZE_MAX } from '../../../shared/backup/keys';
-import { BACKUP_TOO_LARGE } from '../../../shared/backup/parse';
+import { BACKUP_SIZE_MAX, BACKUP_TOO_LARGE } from '../../../shared/backup/keys';
 
 export const FILE_UNREADABLE = '文件读不出来，请换一个文件再试';
 
