@@ -255,8 +255,14 @@ class GlobalShortcuts {
  public:
   // `pressed` is true for the press, false for the release.
   using Handler = std::function<void(const std::string& id, bool pressed)>;
+  // Keys a facility that binds asynchronously accepted in grab() and then
+  // could not bind (the desktop refused, the user cancelled): they are no
+  // longer held. `reason` is a short Chinese text for the log.
+  using FailureHandler = std::function<void(const std::vector<std::string>& ids, const std::string& reason)>;
   virtual ~GlobalShortcuts() = default;
   virtual void setHandler(Handler handler) = 0;
+  // Only facilities that bind later (the portal) ever call it.
+  virtual void setFailureHandler(FailureHandler) {}
   // Grabs the chord system-wide under `id`. Returns an error text, empty on success.
   virtual std::string grab(const std::string& id, const KeyChord& chord) = 0;
   virtual void release(const std::string& id) = 0;

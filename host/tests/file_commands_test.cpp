@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <optional>
 
 #include "commands/file_commands.h"
+#include "store/sys_error.h"
 #include "test_support.h"
 
 namespace carvelle::commands {
@@ -125,8 +128,40 @@ TEST_F(SaveTextFileTest, AFolderThatIsNoFolderIsAnError) {
   answer_ = dir_ / "plain" / "a.json";
   const auto r = call({{"suggestedName", "a.json"}, {"text", "t"}});
   EXPECT_FALSE(r.ok);
-  EXPECT_FALSE(r.error.empty());
+  EXPECT_EQ(r.error, store::systemText(ENOTDIR)) << "the real reason, not a taken name";
   EXPECT_EQ(readText(dir_ / "plain"), "x");
+}
+
+TEST_F(SaveTextFileTest, ANameAsLongAsTheSystemAllowsIsSaved) {
+  // 255 bytes (the most a name may have): 84 three-byte characters and ".js".
+  std::string name;
+  for (int i = 0; i < 84; ++i) name += "卡";
+  name += ".js";
+  ASSERT_EQ(name.size(), 255u);
+  answer_ = dir_ / name;
+  suffixes_ = {"0123456789abcdef"};
+  std::vector<std::string> during;
+  env_.beforeRename = [&] {
+    during = entriesOf(dir_.path());
+    return true;
+  };
+  const auto r = call({{"suggestedName", "a.js"}, {"text", "long"}});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(readText(dir_ / name), "long");
+  // The temporary name kept the name's first 198 bytes (66 whole characters, not 200 bytes mid-character).
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(during[0], "." + name.substr(0, 198) + ".0123456789abcdef.tmp");
+  EXPECT_EQ(entriesOf(dir_.path()), std::vector<std::string>{name});
+}
+
+TEST_F(SaveTextFileTest, ANameThatCannotBeLookedAtIsNotTakenForAUsedOne) {
+  answer_ = dir_ / "a.json";
+  // Every temporary name past the system's limit: the lookup fails, it does not find a file.
+  suffixes_.assign(8, std::string(300, 'x'));
+  const auto r = call({{"suggestedName", "a.json"}, {"text", "t"}});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, store::systemText(ENAMETOOLONG));
+  EXPECT_TRUE(entriesOf(dir_.path()).empty());
 }
 
 TEST_F(SaveTextFileTest, RefusesWhatIsNotAFilePath) {

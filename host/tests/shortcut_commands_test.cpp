@@ -39,6 +39,7 @@ TEST(ParseShortcut, SpellingsAndCanonicalForm) {
 class FakeKeys final : public platform::GlobalShortcuts {
  public:
   void setHandler(Handler h) override { handler = std::move(h); }
+  void setFailureHandler(FailureHandler h) override { failed = std::move(h); }
   std::string grab(const std::string& id, const platform::KeyChord&) override {
     if (id == "F12") return "注册失败：可能被别的程序占用了";
     grabbed.insert(id);
@@ -47,6 +48,7 @@ class FakeKeys final : public platform::GlobalShortcuts {
   void release(const std::string& id) override { grabbed.erase(id); }
   std::string kind() const override { return "x11"; }
   Handler handler;
+  FailureHandler failed;
   std::set<std::string> grabbed;
 };
 
@@ -87,6 +89,39 @@ TEST(ShortcutRegistry, RegistersPerWindowAndRoutesEvents) {
   EXPECT_TRUE(keys.grabbed.empty());
   EXPECT_EQ(call("global_shortcut_is_registered", {{"shortcut", "F8"}}).value, false);
   EXPECT_EQ(call("global_shortcut_facility", Json::object()).value, "x11");
+}
+
+TEST(ShortcutRegistry, KeysTheDesktopRefusesLaterAreDroppedAndReported) {
+  FakeKeys keys;
+  std::vector<std::tuple<std::string, std::string, Json>> events;
+  ShortcutRegistry registry(keys, [&](const std::string& label, const std::string& event, const Json& payload) {
+    events.emplace_back(label, event, payload);
+  });
+  Dispatcher d;
+  d.add(registry.commands());
+  carvelle::testing::FakeWindow ball("ball"), main("main");
+  CallContext fromBall{&ball, nullptr}, fromMain{&main, nullptr};
+  ASSERT_TRUE(d.dispatch("global_shortcut_register", {{"shortcut", "alt+shift+d"}}, fromBall).ok);
+  ASSERT_TRUE(d.dispatch("global_shortcut_register", {{"shortcut", "Alt+Shift+KeyZ"}}, fromBall).ok);
+  ASSERT_TRUE(d.dispatch("global_shortcut_register", {{"shortcut", "F8"}}, fromMain).ok);
+  ASSERT_TRUE(d.dispatch("global_shortcut_register", {{"shortcut", "F9"}}, fromMain).ok);
+  ASSERT_TRUE(keys.failed) << "the registry listens for late failures";
+
+  // The desktop refused the whole set but F9 (and a key nobody registered).
+  keys.failed({"Alt+Shift+KeyD", "Alt+Shift+KeyZ", "F8", "Ctrl+KeyQ"}, "全局快捷键被用户取消");
+  for (const char* gone : {"Alt+Shift+D", "Alt+Shift+KeyZ", "F8"})
+    EXPECT_EQ(d.dispatch("global_shortcut_is_registered", {{"shortcut", gone}}, fromMain).value, false) << gone;
+  EXPECT_EQ(d.dispatch("global_shortcut_is_registered", {{"shortcut", "F9"}}, fromMain).value, true);
+  const decltype(events) expected{
+      {"ball", "global-shortcut-failed",
+       Json{{"shortcuts", {"alt+shift+d", "Alt+Shift+KeyZ"}}, {"reason", "全局快捷键被用户取消"}}},
+      {"main", "global-shortcut-failed", Json{{"shortcuts", {"F8"}}, {"reason", "全局快捷键被用户取消"}}},
+  };
+  EXPECT_EQ(events, expected);
+  // A dropped key can be registered again; a press of it no longer reaches anyone meanwhile.
+  keys.handler("F8", true);
+  EXPECT_EQ(events.size(), 2u);
+  EXPECT_TRUE(d.dispatch("global_shortcut_register", {{"shortcut", "F8"}}, fromMain).ok);
 }
 
 TEST(ShortcutGrabs, PortalTriggers) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "commands/window_commands.h"
@@ -285,8 +286,19 @@ TEST_F(WindowCommandsTest, WindowCreateOpensOnlyOurPages) {
     EXPECT_EQ(call("window_create", {{"label", label}, {"url", url}, {"width", 1}, {"height", 1}}).error, error)
         << label << " " << url;
   EXPECT_EQ(windows.created.size(), 1u);
-  ASSERT_TRUE(call("window_create", {{"label", "ball"}, {"url", "/ball.html?x=1"}, {"width", 1}, {"height", 1}}).ok);
-  EXPECT_EQ(windows.created.size(), 2u);
+  // The query and the fragment stay with the page; the path alone is checked.
+  const std::pair<const char*, const char*> kept[] = {
+      {"/ball.html?x=1", "carvelle://app/ball.html?x=1"},
+      {"ball.html#panel", "carvelle://app/ball.html#panel"},
+      {"ball.html?mode=card&key=a%20b#top?x", "carvelle://app/ball.html?mode=card&key=a%20b#top?x"},
+      {"ball.html?", "carvelle://app/ball.html?"},
+  };
+  for (const auto& [url, expected] : kept) {
+    ASSERT_TRUE(call("window_create", {{"label", "ball"}, {"url", url}, {"width", 1}, {"height", 1}}).ok) << url;
+    EXPECT_EQ(windows.created.back().url, expected);
+  }
+  EXPECT_EQ(call("window_create", {{"label", "ball"}, {"url", "index.html?ball.html"}, {"width", 1}, {"height", 1}}).error,
+            "窗口只能打开本应用的页面");
 }
 
 TEST_F(WindowCommandsTest, ShapesTransparencyAndTheDesktop) {
@@ -302,9 +314,18 @@ TEST_F(WindowCommandsTest, ShapesTransparencyAndTheDesktop) {
   ASSERT_TRUE(call("window_set_shape", {{"pieces", nullptr}}).ok);
   EXPECT_FALSE(main.shape.has_value());
   EXPECT_EQ(call("window_set_shape", {{"pieces", "circle"}}).error, "参数 pieces 应为数组");
-  EXPECT_EQ(call("window_set_shape", {{"pieces", Json::array({{{"x", 0}, {"y", 0}, {"width", -1}, {"height", 1}}})}})
-                .error,
-            "形状尺寸超出范围");
+  // Sizes that are not finite, negative or larger than any window are refused in words.
+  const std::pair<Json, const char*> badPieces[] = {
+      {Json{{"x", 0}, {"y", 0}, {"width", -1}, {"height", 1}}, "形状尺寸超出范围"},
+      {Json{{"x", 0}, {"y", 0}, {"width", 1}, {"height", -0.5}}, "形状尺寸超出范围"},
+      {Json{{"x", 0}, {"y", 0}, {"width", 16385}, {"height", 1}}, "形状尺寸超出范围"},
+      {Json{{"x", 0}, {"y", 0}, {"width", std::numeric_limits<double>::infinity()}, {"height", 1}}, "参数 width 应为数字"},
+      {Json{{"x", 0}, {"y", 0}, {"width", 1}, {"height", std::nan("")}}, "参数 height 应为数字"},
+      {Json{{"x", -std::numeric_limits<double>::infinity()}, {"y", 0}, {"width", 1}, {"height", 1}}, "参数 x 应为数字"},
+      {Json{{"x", 0}, {"y", "1"}, {"width", 1}, {"height", 1}}, "参数 y 应为数字"},
+  };
+  for (const auto& [piece, error] : badPieces)
+    EXPECT_EQ(call("window_set_shape", {{"pieces", Json::array({piece})}}).error, error) << piece.dump();
   EXPECT_EQ(call("window_set_shape", {{"pieces", Json(std::vector<Json>(65, Json{{"x", 0}, {"y", 0}, {"width", 1},
                                                                                {"height", 1}}))}})
                 .error,

@@ -8,10 +8,10 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, logIn, openToolsView, openView, reloadPage, removeHome, storeJson, storeSet } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, logIn, markToasts, openToolsView, openView, reloadPage, removeHome, storeJson, storeSet, waitToast } from './lib/app-steps.mjs';
 
 const MAIN_TITLE = '卡维尔，您的宝可梦专属收藏柜';
 const BALL_TITLE = '卡维尔·悬浮球';
@@ -336,3 +336,69 @@ for (const compositor of [false, true]) {
     }
   });
 }
+
+/** A session bus of the test's own, without any service to start: `{address, stop}`. */
+async function startPrivateBus(home) {
+  const config = join(home.home, 'bus.conf');
+  writeFileSync(config, `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:dir=${home.home}</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>`);
+  const child = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let output = '';
+  child.stdout.on('data', (chunk) => { output += chunk; });
+  const address = await waitFor('the private bus', () => (output.includes('\n') ? output.split('\n')[0].trim() : null));
+  return { address, stop: () => child.kill() };
+}
+
+/** The stand-in desktop portal on `address`, answering every binding with `bindCode` (1: the user cancelled). */
+async function startFakePortal(address, bindCode) {
+  const program = join(dirname(BINARY), 'carvelle-fake-portal');
+  const child = spawn(program, [`--bind-code=${bindCode}`], {
+    env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address }, stdio: ['pipe', 'pipe', 'ignore'],
+  });
+  let output = '';
+  child.stdout.on('data', (chunk) => { output += chunk; });
+  await waitFor('the stand-in portal', () => output.includes('ready'));
+  return { stop: () => child.kill() };
+}
+
+describe('hot keys the desktop refuses (a Wayland desktop whose portal cancels them)', () => {
+  const home = makeHome();
+  let bus;
+  let portal;
+  let app;
+
+  before(async () => {
+    bus = await startPrivateBus(home);
+    portal = await startFakePortal(bus.address, 1);
+    const env = { DBUS_SESSION_BUS_ADDRESS: bus.address, XDG_SESSION_TYPE: 'wayland' };
+    app = await launchLoggedIn(home, { env });
+    await seedHunt(app, await currentUid(app), 5);
+    await reloadPage(app);
+    await logIn(app);
+  });
+  after(async () => {
+    await app?.stop();
+    portal?.stop();
+    bus?.stop();
+    await removeHome(home);
+  });
+
+  it('tells the user and leaves no key registered', async () => {
+    assert.equal(await app.invokeOk('global_shortcut_facility'), 'portal');
+    await markToasts(app);
+    await openView(app, 'counter', 'counterContent');
+    await click(app, '#counterFilters [data-counter-version="sv"]');
+    await click(app, '[data-counter-mode="fixed_sl"]');
+    await click(app, '.counter-face .cf-ball');
+    await waitFor('ball mode', () => js(app, `return document.documentElement.classList.contains('counter-ball-mode')`));
+    const { text } = await waitToast(app, '全局快捷键注册失败：', { tone: 'danger' });
+    assert.match(text, /^全局快捷键注册失败：Alt \+ Shift \+ [ZXDAWS](、Alt \+ Shift \+ [ZXDAWS])*$/);
+    await waitFor('no key registered', async () => {
+      for (const shortcut of KEYS) if (await app.invokeOk('global_shortcut_is_registered', { shortcut })) return false;
+      return true;
+    });
+  });
+});

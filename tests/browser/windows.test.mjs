@@ -102,6 +102,18 @@ describe('windows, links and navigation', () => {
     assert.ok(Math.abs(position.x - 100) <= 2 && Math.abs(position.y - 80) <= 2, JSON.stringify(position));
   });
 
+  it('cuts a shape of huge pieces to the window at once', async () => {
+    // 64 round pieces as large as allowed: the host must answer in a moment, not after most of a minute.
+    const huge = Array.from({ length: 64 }, (_, i) => ({ x: -8000 + i, y: -8000, width: 16384, height: 16384, round: true }));
+    const started = Date.now();
+    await app.invokeOk('window_set_shape', { pieces: huge });
+    await app.invokeOk('window_set_shape', { pieces: [{ x: 2147483647, y: -2147483648, width: 16384, height: 16384 }] });
+    const took = Date.now() - started;
+    assert.ok(took < 5000, `the shapes took ${took} ms`);
+    await app.invokeOk('window_set_shape', { pieces: null });
+    assert.ok(app.isHostRunning());
+  });
+
   it('keeps the main frame on our origin', async () => {
     await app.driver.execute(`location.href = 'https://example.invalid/elsewhere'; return true;`);
     await sleep(800);
@@ -154,7 +166,7 @@ describe('windows, links and navigation', () => {
 
   it('creates a second window on ball.html that shares the page store', async () => {
     await app.invokeOk('window_create', {
-      label: 'ball', url: 'ball.html', width: 220, height: 220, alwaysOnTop: true, decorations: false,
+      label: 'ball', url: 'ball.html?from=test#top', width: 220, height: 220, alwaysOnTop: true, decorations: false,
       skipTaskbar: true, title: '卡维尔·计数悬浮球',
     });
     assert.equal(await app.invokeOk('window_is_visible', { label: 'ball' }), true);
@@ -168,10 +180,13 @@ describe('windows, links and navigation', () => {
       await waitFor('the ball page', async () =>
         (await app.driver.execute('return document.readyState === "complete" && !!window.carvelleHost')) === true);
       assert.equal(await app.driver.execute('return window.carvelleHost.label'), 'ball');
+      // The page gets the query and fragment it was opened with.
+      assert.equal(await app.driver.execute('return location.href'), 'carvelle://app/ball.html?from=test#top');
       // The ball window keeps to the ball page: the main page there would be a second shell.
       await app.driver.execute(`window.__stay = 'kept'; location.href = './index.html'; return true;`);
       await sleep(700);
-      assert.deepEqual(await app.driver.execute('return [location.href, window.__stay]'), ['carvelle://app/ball.html', 'kept']);
+      assert.deepEqual(await app.driver.execute('return [location.href, window.__stay]'),
+        ['carvelle://app/ball.html?from=test#top', 'kept']);
       await app.driver.request('POST', app.driver.session('/window'), { handle: main });
       await app.driver.execute(`localStorage.setItem('carvelle-test-shared-v1', String(Date.now())); return true;`);
       await app.driver.request('POST', app.driver.session('/window'), { handle: ball });

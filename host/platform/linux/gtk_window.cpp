@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "platform/shape.h"
 
 namespace carvelle::platform::linux_host {
 
@@ -189,6 +192,7 @@ bool GtkWindowImpl::isVisible() const { return gtk_widget_get_visible(window_); 
 void GtkWindowImpl::setSize(double width, double height) {
   const int w = std::max(1, static_cast<int>(std::lround(width)));
   const int h = std::max(1, static_cast<int>(std::lround(height)));
+  requested_ = {w, h};
   if (!resizable_) gtk_widget_set_size_request(window_, w, h);
   gtk_window_resize(GTK_WINDOW(window_), w, h);
 }
@@ -302,27 +306,18 @@ void GtkWindowImpl::setShape(const std::optional<std::vector<ShapePiece>>& piece
     gtk_widget_shape_combine_region(window_, nullptr);
     return;
   }
-  cairo_region_t* region = cairo_region_create();
-  for (const auto& piece : *pieces) {
-    const int left = static_cast<int>(std::floor(piece.x)), top = static_cast<int>(std::floor(piece.y));
-    const int width = static_cast<int>(std::lround(piece.width)), height = static_cast<int>(std::lround(piece.height));
-    if (width <= 0 || height <= 0) continue;
-    if (!piece.round) {
-      const cairo_rectangle_int_t r{left, top, width, height};
-      cairo_region_union_rectangle(region, &r);
-      continue;
-    }
-    // The inscribed ellipse, one pixel row at a time (X shapes are rectangles).
-    const double rx = width / 2.0, ry = height / 2.0;
-    for (int row = 0; row < height; ++row) {
-      const double dy = (row + 0.5 - ry) / ry;
-      const double half = rx * std::sqrt(std::max(0.0, 1 - dy * dy));
-      const int from = static_cast<int>(std::lround(rx - half)), to = static_cast<int>(std::lround(rx + half));
-      if (to <= from) continue;
-      const cairo_rectangle_int_t r{left + from, top + row, to - from, 1};
-      cairo_region_union_rectangle(region, &r);
-    }
-  }
+  // The shape never reaches past the window: its size now, or the one just
+  // asked for (a move and resize the window manager has not answered yet
+  // leaves the current size behind).
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  const Size bounds{std::max(width, requested_.width), std::max(height, requested_.height)};
+  const auto rects = shapeRectangles(*pieces, bounds);
+  std::vector<cairo_rectangle_int_t> list;
+  list.reserve(rects.size());
+  for (const auto& r : rects) list.push_back({r.x, r.y, r.width, r.height});
+  // One region from the whole list: adding row after row costs the square of the rows.
+  cairo_region_t* region = cairo_region_create_rectangles(list.data(), static_cast<int>(list.size()));
   gtk_widget_shape_combine_region(window_, region);
   cairo_region_destroy(region);
 }

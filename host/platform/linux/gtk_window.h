@@ -96,6 +96,7 @@ class GtkWindowImpl final : public Window {
   bool ignoreCursor_ = false;
   void applyInputShape();
   Size lastInner_{};
+  Size requested_{};  // the logical inner size last asked for
   guint moveSource_ = 0;
   // A drag the window follows itself: where the pointer and the window were at its start (logical px).
   struct Drag {

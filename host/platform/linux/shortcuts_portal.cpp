@@ -12,6 +12,13 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kShortcutsInterface = "org.freedesktop.portal.GlobalShortcuts";
 constexpr int kCallTimeoutMs = 5000;
 
+// The session a BindShortcuts call was made for: its failure counts only while
+// that session is still the one in use.
+struct BindCall {
+  PortalShortcuts* self;
+  std::string session;
+};
+
 void logError(const char* what, GError* error) {
   std::cerr << "[shortcuts] " << what << (error ? std::string("：") + error->message : std::string()) << "\n";
   if (error) g_error_free(error);
@@ -41,8 +48,9 @@ std::unique_ptr<PortalShortcuts> PortalShortcuts::connect() {
 }
 
 PortalShortcuts::PortalShortcuts(GDBusConnection* bus) : bus_(bus) {
-  // Only the portal's own session path is believed (see onSignal).
-  signals_ = g_dbus_connection_signal_subscribe(bus_, nullptr, kShortcutsInterface, nullptr, kPortalPath, nullptr,
+  // Only the portal itself is heard, and only for our session (see onSignal):
+  // any other client of the bus may send signals on these paths.
+  signals_ = g_dbus_connection_signal_subscribe(bus_, kPortal, kShortcutsInterface, nullptr, kPortalPath, nullptr,
                                                 G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
 }
 
@@ -104,7 +112,7 @@ void PortalShortcuts::watchResponse(const std::string& path, void (*onResponse)(
     void (*run)(PortalShortcuts*, guint32, GVariant*);
   };
   response_ = g_dbus_connection_signal_subscribe(
-      bus_, nullptr, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      bus_, kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
       [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params, gpointer data) {
         auto* watch = static_cast<Watch*>(data);
         guint32 code = 2;
@@ -149,20 +157,47 @@ void PortalShortcuts::rebind() {
                              g_variant_unref(reply);
                              return;
                            }
-                           static_cast<PortalShortcuts*>(self)->creating_ = false;
+                           auto* portal = static_cast<PortalShortcuts*>(self);
+                           portal->creating_ = false;
                            logError("无法向桌面申请全局快捷键", error);
+                           portal->fail(portal->wantedIds(), "无法向桌面申请全局快捷键");
                          },
                          this);
+}
+
+std::vector<std::string> PortalShortcuts::wantedIds() const {
+  std::vector<std::string> ids;
+  for (const auto& [id, chord] : keys_) ids.push_back(id);
+  return ids;
+}
+
+void PortalShortcuts::fail(std::vector<std::string> ids, const std::string& reason) {
+  // Keys the desktop did not take are not held: grab() must not have
+  // answered success for nothing, so the registry hears which went. The
+  // request is over: a late answer to it must not drop keys asked for again.
+  if (response_) g_dbus_connection_signal_unsubscribe(bus_, response_);
+  response_ = 0;
+  binding_.clear();
+  closeSession();
+  std::vector<std::string> dropped;
+  for (const auto& id : ids)
+    if (keys_.erase(id)) dropped.push_back(id);
+  // Keys asked for after the failed request get a request of their own.
+  if (!keys_.empty()) scheduleBind();
+  if (!dropped.empty() && failed_) failed_(dropped, reason);
 }
 
 void PortalShortcuts::onSessionCreated(PortalShortcuts* self, guint32 code, GVariant* results) {
   self->creating_ = false;
   const gchar* handle = nullptr;
   if (code != 0 || !results || !g_variant_lookup(results, "session_handle", "&s", &handle) || !handle) {
-    logError("桌面没有建立全局快捷键会话", nullptr);
+    const char* reason = code == 1 ? "全局快捷键被用户取消" : "桌面没有建立全局快捷键会话";
+    logError(reason, nullptr);
+    self->fail(self->wantedIds(), reason);
     return;
   }
   self->session_ = handle;
+  self->binding_ = self->wantedIds();
   const std::string token = "carvelle" + std::to_string(++self->tokens_);
   self->watchResponse(self->requestPath(token), onBound);
   GVariantBuilder list;
@@ -182,17 +217,27 @@ void PortalShortcuts::onSessionCreated(PortalShortcuts* self, guint32 code, GVar
   g_dbus_connection_call(self->bus_, kPortal, kPortalPath, kShortcutsInterface, "BindShortcuts",
                          g_variant_new("(oa(sa{sv})sa{sv})", handle, &list, "", &options), G_VARIANT_TYPE("(o)"),
                          G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
-                         [](GObject* source, GAsyncResult* result, gpointer) {
+                         [](GObject* source, GAsyncResult* result, gpointer data) {
+                           std::unique_ptr<BindCall> call(static_cast<BindCall*>(data));
                            GError* error = nullptr;
                            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-                           if (reply) g_variant_unref(reply);
-                           else logError("桌面没有接受全局快捷键", error);
+                           if (reply) {
+                             g_variant_unref(reply);
+                             return;
+                           }
+                           logError("桌面没有接受全局快捷键", error);
+                           // A set changed since then is already on its way in a session of its own.
+                           if (call->self->session_ == call->session)
+                             call->self->fail(call->self->binding_, "桌面没有接受全局快捷键");
                          },
-                         nullptr);
+                         new BindCall{self, self->session_});
 }
 
-void PortalShortcuts::onBound(PortalShortcuts*, guint32 code, GVariant*) {
-  if (code != 0) logError(code == 1 ? "全局快捷键被用户取消" : "桌面没有接受全局快捷键", nullptr);
+void PortalShortcuts::onBound(PortalShortcuts* self, guint32 code, GVariant*) {
+  if (code == 0) return;
+  const char* reason = code == 1 ? "全局快捷键被用户取消" : "桌面没有接受全局快捷键";
+  logError(reason, nullptr);
+  self->fail(self->binding_, reason);
 }
 
 }  // namespace carvelle::platform::linux_host

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -21,8 +22,10 @@ class PortalShortcuts final : public GlobalShortcuts {
   ~PortalShortcuts() override;
 
   void setHandler(Handler handler) override { handler_ = std::move(handler); }
+  void setFailureHandler(FailureHandler handler) override { failed_ = std::move(handler); }
   // Adds the key to the set bound with the portal; the binding itself is
-  // asynchronous (the desktop may show a dialog), failures go to the error output.
+  // asynchronous (the desktop may show a dialog). Keys of a failed or
+  // cancelled binding are dropped and reported to the failure handler.
   std::string grab(const std::string& id, const KeyChord& chord) override;
   void release(const std::string& id) override;
   std::string kind() const override { return "portal"; }
@@ -32,6 +35,9 @@ class PortalShortcuts final : public GlobalShortcuts {
   void scheduleBind();
   void rebind();
   void closeSession();
+  std::vector<std::string> wantedIds() const;
+  // Takes its own copy: `ids` may be binding_, which it clears.
+  void fail(std::vector<std::string> ids, const std::string& reason);
   std::string requestPath(const std::string& token) const;
   void watchResponse(const std::string& path, void (*onResponse)(PortalShortcuts*, guint32, GVariant*));
   static void onSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant* params,
@@ -41,7 +47,9 @@ class PortalShortcuts final : public GlobalShortcuts {
 
   GDBusConnection* bus_;
   Handler handler_;
+  FailureHandler failed_;
   std::map<std::string, KeyChord> keys_;
+  std::vector<std::string> binding_;  // the ids of the BindShortcuts request in flight or last made
   std::string session_;
   bool creating_ = false;
   guint bindSource_ = 0;

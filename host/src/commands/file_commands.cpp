@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t kExtensionMaxLetters = 10;
 constexpr int kTemporaryNameAttempts = 8;
+// Of the 255 bytes a name may have: the part of the target's name kept in the temporary one.
+constexpr std::size_t kTemporaryNameBaseBytes = 200;
 
 std::string sodiumSuffix() {
   if (sodium_init() < 0) return "0";
@@ -26,20 +28,41 @@ std::string sodiumSuffix() {
   return hex;
 }
 
-bool nameIsFree(const fs::path& path) {
+// 0 when nothing is at `path`, EEXIST when something is, else the error
+// that kept the name from being looked at (a folder that is none, a name too long …).
+int nameState(const fs::path& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+  if (::lstat(path.c_str(), &st) == 0) return EEXIST;
+  return errno == ENOENT ? 0 : errno;
 }
 
+// At most `limit` bytes of `name`, cut before a character, never inside one.
+std::string utf8Prefix(const std::string& name, std::size_t limit) {
+  if (name.size() <= limit) return name;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+struct TemporaryName {
+  fs::path path;  // empty when none was found
+  int error = 0;
+};
+
 // A hidden name beside the target that nothing uses: the user's folder may
-// hold anything, so no fixed temporary name is ever taken over.
-std::optional<fs::path> freeTemporaryBeside(const fs::path& target, const std::function<std::string()>& random) {
+// hold anything, so no fixed temporary name is ever taken over. The target's
+// name is shortened in it, so a target name as long as the system allows
+// still leaves room for the dot, the random part and ".tmp".
+TemporaryName freeTemporaryBeside(const fs::path& target, const std::function<std::string()>& random) {
+  const std::string base = utf8Prefix(target.filename().string(), kTemporaryNameBaseBytes);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string suffix = random ? random() : sodiumSuffix();
-    fs::path candidate = target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
-    if (nameIsFree(candidate)) return candidate;
+    fs::path candidate = target.parent_path() / ("." + base + "." + suffix + ".tmp");
+    const int state = nameState(candidate);
+    if (state == 0) return {candidate, 0};
+    if (state != EEXIST) return {{}, state};
   }
-  return std::nullopt;
+  return {{}, EEXIST};
 }
 
 // The text to write: a string argument, or the index of a text sent beside the JSON.
@@ -85,11 +108,11 @@ CommandTable fileCommands(const FileCommandEnvironment& env) {
     if (!target.is_absolute() || target.filename().empty() || target.filename() == "." || target.filename() == "..")
       return CommandResult::failure(kNotLocalFile);
     const auto temporary = freeTemporaryBeside(target, env.randomSuffix);
-    if (!temporary) return CommandResult::failure(store::systemText(EEXIST));
-    if (auto error = store::writeFileAtomically(target, *temporary, text, env.beforeRename); !error.empty()) {
+    if (temporary.path.empty()) return CommandResult::failure(store::systemText(temporary.error));
+    if (auto error = store::writeFileAtomically(target, temporary.path, text, env.beforeRename); !error.empty()) {
       // The temporary name was free a moment ago: what is there now is this write's leftover.
       struct stat st {};
-      if (::lstat(temporary->c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temporary->c_str());
+      if (::lstat(temporary.path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temporary.path.c_str());
       return CommandResult::failure(error);
     }
     return CommandResult::success(Json{{"status", "saved"}, {"name", target.filename().string()}});

@@ -136,6 +136,24 @@ ShortcutRegistry::ShortcutRegistry(platform::GlobalShortcuts& keys, EventSink si
     sink_(owner->second, "global-shortcut",
           Json{{"shortcut", spelled_[id]}, {"state", pressed ? "Pressed" : "Released"}});
   });
+  keys_.setFailureHandler([this](const std::vector<std::string>& ids, const std::string& reason) { dropFailed(ids, reason); });
+}
+
+void ShortcutRegistry::dropFailed(const std::vector<std::string>& ids, const std::string& reason) {
+  // The keys are no longer held: forget them, and tell each window that
+  // registered one which of its keys went (in the spelling it used).
+  std::map<std::string, Json> lostBy;
+  for (const auto& id : ids) {
+    const auto owner = owners_.find(id);
+    if (owner == owners_.end()) continue;
+    auto& lost = lostBy[owner->second];
+    if (lost.is_null()) lost = Json::array();
+    lost.push_back(spelled_[id]);
+    owners_.erase(owner);
+    spelled_.erase(id);
+  }
+  for (const auto& [label, shortcuts] : lostBy)
+    sink_(label, kShortcutFailedEvent, Json{{"shortcuts", shortcuts}, {"reason", reason}});
 }
 
 CommandTable ShortcutRegistry::commands() {

@@ -1,6 +1,8 @@
 // The global-shortcut facility: register, unregister, unregister all, is
 // registered. A registered key raises the host event "global-shortcut" with
-// {shortcut, state: "Pressed" | "Released"} in the window that registered it.
+// {shortcut, state: "Pressed" | "Released"} in the window that registered it;
+// keys the desktop later refuses are dropped and raise "global-shortcut-failed"
+// with {shortcuts: [the strings the window registered], reason} there.
 #pragma once
 
 #include <functional>
@@ -33,6 +35,8 @@ std::vector<unsigned> maskSubsets(unsigned mask);
 // (the XDG shortcut form: "CTRL+ALT+SHIFT+LOGO+" and the keysym name).
 std::string portalTrigger(const platform::KeyChord& chord);
 
+inline constexpr const char* kShortcutFailedEvent = "global-shortcut-failed";
+
 using EventSink = std::function<void(const std::string& label, const std::string& event, const Json& payload)>;
 
 class ShortcutRegistry {
@@ -41,6 +45,8 @@ class ShortcutRegistry {
   CommandTable commands();
 
  private:
+  void dropFailed(const std::vector<std::string>& ids, const std::string& reason);
+
   platform::GlobalShortcuts& keys_;
   EventSink sink_;
   std::map<std::string, std::string> owners_;  // canonical -> window label

@@ -311,9 +311,12 @@ CommandTable shellCommands(Opener opener) {
     if (o.label != "ball") return CommandResult::failure("窗口标签只能是 ball");
     // The ball window shows the ball page and nothing else: any other page
     // (an empty path means index.html) would start a second shell there.
-    const auto path = archive::resolveRequestPath(requireString(args, "url"));
+    const std::string url = requireString(args, "url");
+    const auto path = archive::resolveRequestPath(url);
     if (!path || *path != kBallPage) return CommandResult::failure("窗口只能打开本应用的页面");
-    o.url = "carvelle://app/" + *path;
+    // The page reads its query and fragment: they go along unchanged.
+    const auto rest = url.find_first_of("?#");
+    o.url = "carvelle://app/" + *path + (rest == std::string::npos ? std::string() : url.substr(rest));
     o.width = requireNumber(args, "width");
     o.height = requireNumber(args, "height");
     if (o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384)

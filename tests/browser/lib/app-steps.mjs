@@ -126,8 +126,8 @@ export async function logIn(app, profile = TEST_PROFILE, { releaseNotes = false 
 }
 
 /** Starts the real application in `home` and logs in. */
-export async function launchLoggedIn(home) {
-  const app = await launch(home, { binary: BINARY });
+export async function launchLoggedIn(home, { env = {} } = {}) {
+  const app = await launch(home, { binary: BINARY, env });
   try {
     await logIn(app);
   } catch (error) {

@@ -77,19 +77,24 @@ export function makeHome() {
   } };
 }
 
-/** The environment the host runs in: the test home, our display, no session bus surprises. */
+/**
+ * The environment the host runs in: the test home, our display, no session bus surprises
+ * (`extra` may give a private bus of the test's own).
+ */
 export function hostEnv(home, extra = {}) {
-  const env = { ...process.env, ...home.env, ...extra };
+  const env = { ...process.env, ...home.env };
   delete env.DBUS_SESSION_BUS_ADDRESS;
   delete env.WAYLAND_DISPLAY;
+  Object.assign(env, extra);
   env.GDK_BACKEND = 'x11';
   return env;
 }
 
 export class App {
-  constructor(home, binary) {
+  constructor(home, binary, env = {}) {
     this.home = home;
     this.binary = binary;
+    this.extraEnv = env;
     this.state = mkdtempSync(join(tmpdir(), 'carvelle-state-'));
     this.driverProcess = null;
     this.driver = null;
@@ -104,7 +109,7 @@ export class App {
     chmodSync(wrapper, 0o755);
     const port = await freePort();
     this.driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: hostEnv(this.home, { CARVELLE_BIN: this.binary, CARVELLE_STATE: this.state }),
+      env: hostEnv(this.home, { ...this.extraEnv, CARVELLE_BIN: this.binary, CARVELLE_STATE: this.state }),
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     const keep = (chunk) => { this.log = (this.log + chunk.toString()).slice(-20000); };
@@ -190,9 +195,12 @@ export class App {
   }
 }
 
-/** Starts the host (the fixture build unless `binary` says otherwise) in a fresh or given home. */
-export async function launch(home = makeHome(), { binary = FIXTURE_BINARY } = {}) {
-  const app = new App(home, binary);
+/**
+ * Starts the host (the fixture build unless `binary` says otherwise) in a fresh or given home;
+ * `env` adds to its environment.
+ */
+export async function launch(home = makeHome(), { binary = FIXTURE_BINARY, env = {} } = {}) {
+  const app = new App(home, binary, env);
   try {
     await app.start();
   } catch (error) {

@@ -8,6 +8,7 @@ import { windowController } from '../../app/window';
 import { switchView } from '../../app/views';
 import {
   HOST_EVENT_GLOBAL_SHORTCUT,
+  HOST_EVENT_GLOBAL_SHORTCUT_FAILED,
   emitAppEvent,
   hasHost,
   hostShortcuts,
@@ -17,6 +18,7 @@ import {
   onAppEvent,
   onHostEvent,
   type GlobalShortcutEvent,
+  type GlobalShortcutFailedEvent,
 } from '../../shared/host';
 import { notifyDataChanged } from '../../shared/storage';
 import { isConfirmOpen } from '../../shared/ui/confirm';
@@ -46,7 +48,7 @@ import {
 } from '../counter-board/panels';
 import { counterCardImage, speciesNameZh } from '../counter-board/species';
 import { hasModalTool, mountModalToolPanel, type ToolPanelHandle } from '../tools/host';
-import { HotkeyRegistrar, displayKey, needsModifierHint, planHotkeys, recordKey, type HotkeyAction, type KeyPlatform } from './hotkeys';
+import { HotkeyRegistrar, displayKey, needsModifierHint, planHotkeys, recordKey, shortcutFailedToast, type HotkeyAction, type KeyPlatform } from './hotkeys';
 import { chooseHubGroup, hubCards, hubEmptyText, hubGroups, mostRecentCard, switchBar, type HubCard } from './hub';
 import { bindBallPointer, createBallElement } from './pointer';
 import {
@@ -1143,6 +1145,14 @@ function bindShortcutEvents(): void {
     if (event?.state !== 'Pressed') return;
     const action = registrar.actionOf(String(event.shortcut ?? ''));
     if (action) runHotkey(action);
+  });
+  onHostEvent<GlobalShortcutFailedEvent>(HOST_EVENT_GLOBAL_SHORTCUT_FAILED, (event) => {
+    const shortcuts = Array.isArray(event?.shortcuts) ? event.shortcuts.filter((s): s is string => typeof s === 'string') : [];
+    void registrar.dropFailed(shortcuts, String(event?.reason ?? '')).then((dropped) => {
+      if (!dropped.length) return;
+      showToast(shortcutFailedToast(dropped.map((k) => k.key), platform()), 'danger');
+      if (st.settingsOpen) renderSettings();
+    });
   });
 }
 

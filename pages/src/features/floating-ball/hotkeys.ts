@@ -188,6 +188,11 @@ export function registrationError(key: string, hostError: string, platform: KeyP
   return `${displayKey(key, platform)} ${held ? KEY_TAKEN_MESSAGE : hostError}`;
 }
 
+/** The toast when the desktop refused hot keys the host had accepted (the portal binds them later). */
+export function shortcutFailedToast(keys: readonly string[], platform: KeyPlatform = 'linux'): string {
+  return `全局快捷键注册失败：${keys.map((key) => displayKey(key, platform)).join('、')}`;
+}
+
 export interface HotkeyPorts {
   unregisterAll(): Promise<void>;
   register(key: string): Promise<void>;
@@ -230,6 +235,25 @@ export class HotkeyRegistrar {
       }
       this.current = outcome;
       return outcome;
+    };
+    const next = this.chain.then(run, run);
+    this.chain = next.catch(() => undefined);
+    return next;
+  }
+
+  /**
+   * Keys the host dropped after accepting them (the desktop refused or the user cancelled): after any
+   * sync under way they are no longer registered and their slots carry the error. Answers the keys dropped.
+   */
+  dropFailed(shortcuts: readonly string[], hostError: string): Promise<PlannedKey[]> {
+    const run = (): PlannedKey[] => {
+      const failed = new Set(shortcuts.map(canonicalKeyString).filter(Boolean));
+      const dropped = this.current.registered.filter((k) => failed.has(k.key));
+      if (!dropped.length) return [];
+      const errors = { ...this.current.errors };
+      for (const k of dropped) errors[k.slot] = registrationError(k.key, hostError, this.platform);
+      this.current = { registered: this.current.registered.filter((k) => !failed.has(k.key)), errors };
+      return dropped;
     };
     const next = this.chain.then(run, run);
     this.chain = next.catch(() => undefined);

@@ -24,6 +24,7 @@ import {
   parseKeyString,
   planHotkeys,
   recordKey,
+  shortcutFailedToast,
   type HotkeyPrefs,
 } from './hotkeys';
 import { DEFAULT_BALL_PREFS, normalizeBallPosition, normalizeBallPrefs, normalizeSavedWindow } from './prefs';
@@ -250,6 +251,31 @@ describe('which hot keys are registered', () => {
     await second;
     expect(calls.slice(-1)).toEqual(['unregister-all']);
     expect(registrar.actionOf('Alt+Shift+Z')).toBeNull();
+  });
+
+  it('drops keys the desktop refused later, after the sync under way, and says which in the toast', async () => {
+    let release!: () => void;
+    const gate = new Promise<void>((r) => { release = r; });
+    const registrar = new HotkeyRegistrar({
+      unregisterAll: async () => undefined,
+      register: async (key) => { if (key === 'Alt+Shift+S') await gate; },
+    });
+    const synced = registrar.sync(planHotkeys(prefs(), active));
+    // The host's spelling of a key may differ from the page's; keys the page never registered are ignored.
+    const dropped = registrar.dropFailed(['Shift+Alt+D', 'Alt+Shift+Z', 'Ctrl+KeyQ'], '全局快捷键被用户取消');
+    release();
+    await synced;
+    expect((await dropped).map((k) => k.slot)).toEqual(['open', 'plus']);
+    expect(registrar.actionOf('Alt+Shift+D')).toBeNull();
+    expect(registrar.actionOf('Alt+Shift+Z')).toBeNull();
+    expect(registrar.actionOf('Alt+Shift+X')).toBe('close');
+    expect(registrar.outcome.errors).toEqual({
+      open: 'Alt + Shift + Z 全局快捷键被用户取消',
+      plus: 'Alt + Shift + D 全局快捷键被用户取消',
+    });
+    expect(await registrar.dropFailed(['Alt+Shift+D'], '')).toEqual([]);
+    expect(shortcutFailedToast(['Alt+Shift+Z', 'Alt+Shift+D'])).toBe('全局快捷键注册失败：Alt + Shift + Z、Alt + Shift + D');
+    expect(shortcutFailedToast(['Super+F8'], 'windows')).toBe('全局快捷键注册失败：Win + F8');
   });
 });
 

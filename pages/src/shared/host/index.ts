@@ -265,6 +265,9 @@ function labelArgs(label: string | undefined): Record<string, unknown> {
 /** Global shortcuts ("Ctrl+Shift+KeyA", "F8"); presses arrive as HOST_EVENT_GLOBAL_SHORTCUT. */
 export const HOST_EVENT_GLOBAL_SHORTCUT = 'global-shortcut';
 export interface GlobalShortcutEvent { shortcut: string; state: 'Pressed' | 'Released' }
+/** Keys the host had accepted and the desktop then refused: no longer registered. */
+export const HOST_EVENT_GLOBAL_SHORTCUT_FAILED = 'global-shortcut-failed';
+export interface GlobalShortcutFailedEvent { shortcuts: string[]; reason: string }
 export const hostShortcuts = {
   register: (shortcut: string) => call('global_shortcut_register', { shortcut }),
   unregister: (shortcut: string) => call('global_shortcut_unregister', { shortcut }),
