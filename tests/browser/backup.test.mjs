@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
 import {
-  TEST_PROFILE, click, currentUid, js, logIn, reloadPage, removeHome, saveDownloadInto, storeEntries, storeGet, storeSet, type,
+  TEST_PROFILE, click, currentUid, js, logIn, reloadPage, removeHome, saveDownloadInto, storeEntries, storeGet, storeSet, type, waitToast,
 } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
@@ -38,16 +38,15 @@ async function typeKeys(app, selector, text) {
 }
 
 const toastTexts = (app) => js(app, `return Array.from(document.querySelectorAll('.toast .toast-message')).map((t) => t.textContent)`);
-const waitToast = (app, text, timeoutMs = 10000) =>
-  waitFor(`the toast "${text}"`, async () => (await toastTexts(app)).some((t) => t.includes(text)), { timeoutMs });
 
 async function openDataPage(app, tab = 'data') {
-  await js(app, `document.getElementById('settingsButton').click();
-    document.querySelector('[data-settings-tab="${tab}"]').click();`);
+  // The open settings cover their own button: a user picks the tab there.
+  if (await js(app, `return document.getElementById('settingsModal').hidden`)) await click(app, '#settingsButton');
+  await click(app, `[data-settings-tab="${tab}"]`);
   await waitFor(`the ${tab} page`, () => js(app, `const p = document.querySelector('[data-settings-panel="${tab}"]'); return !!p && !p.hidden`));
 }
 
-const closeSettings = (app) => js(app, `document.getElementById('settingsClose').click()`);
+const closeSettings = (app) => click(app, '#settingsClose');
 
 async function answerConfirm(app, title, yes = true) {
   await waitFor(`the dialog "${title}"`, () => js(app, `const d = document.getElementById('confirmDialog');
@@ -289,7 +288,9 @@ describe('导入账号 on the login screen', () => {
   });
 
   async function logOut() {
-    await js(app, 'window.__beforeLogout = true; const b = document.createElement("button"); b.dataset.logout = ""; document.body.append(b); b.click();');
+    await js(app, 'window.__beforeLogout = true');
+    await click(app, '#trainerAvatarButton');
+    await click(app, '#trainerProfilePanel [data-logout]');
     await waitForReload(app, '__beforeLogout');
     await waitFor('the login form', () => js(app, `const f = document.getElementById('loginForm'); return !!f && !f.hidden`), { timeoutMs: 15000 });
   }

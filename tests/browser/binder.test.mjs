@@ -9,7 +9,9 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openToolsView, openView, removeHome, storeEntries, storeSet, textOf, type } from './lib/app-steps.mjs';
+import {
+  click, clickText, currentUid, js, launchLoggedIn, openToolsView, openView, removeHome, storeEntries, storeSet, textOf, type, waitToast,
+} from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR;
 const HUNT_KEY = 'sv::fixed_sl::-1';
@@ -52,8 +54,6 @@ const stored = async (app, base) => {
   const key = Object.keys(entries).find((k) => k.startsWith(`${base}:`));
   return key ? JSON.parse(entries[key]) : null;
 };
-const toasts = (app) => js(app, `return [...document.querySelectorAll('.toast .toast-message')].map((t) => t.textContent)`);
-const waitToast = (app, text) => waitFor(`the toast "${text}"`, async () => (await toasts(app)).some((t) => t.includes(text)), { timeoutMs: 8000 });
 const gridCards = (app) => js(app, `return [...document.querySelectorAll('#customCardGrid .custom-item-card[data-card-id]')].map((c) => ({
   id: c.dataset.cardId, stack: c.querySelector('.cc-stack-count')?.textContent ?? '', name: c.querySelector('.custom-item-name').textContent,
   gender: c.querySelector('.cc-gender').textContent, note: c.querySelector('.cc-note')?.textContent ?? '' }))`);
@@ -72,11 +72,8 @@ async function openBinder(app) {
 }
 
 async function closeDrawer(app) {
-  await waitFor('the drawer to close', async () => {
-    await js(app, `if (document.getElementById('detailDrawer').classList.contains('open')) document.getElementById('closeDrawer').click()`);
-    await sleep(100);
-    return js(app, `return !document.getElementById('detailDrawer').classList.contains('open')`);
-  });
+  if (await js(app, `return document.getElementById('detailDrawer').classList.contains('open')`)) await click(app, '#closeDrawer');
+  await waitFor('the drawer to close', () => js(app, `return !document.getElementById('detailDrawer').classList.contains('open')`));
 }
 
 async function search(app, text) {
@@ -163,9 +160,9 @@ describe('the card binder in the real application', () => {
     assert.equal(await textOf(app, '#detailContent .cc-detail-note'), NOTE);
     await shot(app, 'detail');
     await closeDrawer(app);
-    await js(app, `document.getElementById('quickNavButton').click()`);
+    await click(app, '#quickNavButton');
     await waitFor('the quick navigation', () => js(app, `const p = document.getElementById('quickNavPanel'); return !!p && !p.hidden`));
-    await js(app, `const i = document.getElementById('quickNavSearch'); i.value = 'onerror'; i.dispatchEvent(new Event('input'))`);
+    await type(app, '#quickNavSearch', 'onerror');
     await waitFor('the 我的卡 hit', () => js(app, `const h = document.querySelector('[data-group="mine"] .quick-nav-hit'); return !!h && h.textContent.includes('妙蛙种子')`));
     assert.ok((await textOf(app, '[data-group="mine"] .quick-nav-hit small')).includes(NOTE));
     assert.equal(await js(app, `return document.querySelectorAll('img[src="x"]').length + (window.__binderXss ? 1 : 0)`), 0);
@@ -209,16 +206,16 @@ describe('the card binder in the real application', () => {
     await waitFor('the detail', () => js(app, `return document.querySelector('#detailContent .cc-detail')?.dataset.detailId === 'pichu'`));
     await click(app, '#detailContent [data-detail-action="edit"]');
     await waitFor('the editor', () => js(app, `return !!document.getElementById('customEditorGender')`));
-    await js(app, `const s = document.getElementById('customEditorGender'); s.value = '雌'; s.dispatchEvent(new Event('change', { bubbles: true }))`);
+    await type(app, '#customEditorGender', '雌');
     await click(app, '[data-action="save"]');
     await waitToast(app, '已保存修改');
     await waitFor('the face to show ♀', async () => (await gridCards(app)).find((c) => c.id === 'pichu')?.gender === '♀', { timeoutMs: 3000 });
   });
 
   it('quick navigation lists the card just edited first under 最近编辑', async () => {
-    await js(app, `document.getElementById('quickNavButton').click()`);
+    await click(app, '#quickNavButton');
     await waitFor('the quick navigation', () => js(app, `const p = document.getElementById('quickNavPanel'); return !!p && !p.hidden`));
-    await js(app, `const i = document.getElementById('quickNavSearch'); i.value = ''; i.dispatchEvent(new Event('input'))`);
+    await type(app, '#quickNavSearch', '');
     await waitFor('最近编辑', () => js(app, `return [...document.querySelectorAll('#quickNavBody .quick-nav-section h3')].some((h) => h.textContent === '最近编辑')`));
     const first = await js(app, `return document.querySelector('[data-section="recent-cards"] .quick-nav-open span').textContent`);
     assert.equal(first, '皮丘');
@@ -235,11 +232,11 @@ describe('the card binder in the real application', () => {
       return js(app, `return [...document.querySelectorAll('.card-menu [role="menuitem"]')].map((b) => b.firstChild.textContent)`);
     };
     assert.deepEqual(await menu(), ['打开', '编辑这张卡', '加入展示', '喜欢 ♥', '复制名字']);
-    await js(app, `[...document.querySelectorAll('.card-menu [role="menuitem"]')].find((b) => b.textContent.startsWith('喜欢')).click()`);
+    await clickText(app, '.card-menu [role="menuitem"]', '喜欢 ♥');
     await waitToast(app, '已加入喜欢');
     assert.deepEqual((await stored(app, 'local-pokedex-favorites')).custom, ['raichu']);
     assert.ok((await menu()).includes('取消喜欢'));
-    await js(app, `[...document.querySelectorAll('.card-menu [role="menuitem"]')].find((b) => b.textContent === '编辑这张卡').click()`);
+    await clickText(app, '.card-menu [role="menuitem"]', '编辑这张卡');
     await waitFor('the editor on raichu', () => js(app, `return !!document.getElementById('customEditorSpeciesSearch') && document.getElementById('customEditorSpeciesSearch').value.includes('雷丘')`));
     await closeDrawer(app);
   });
@@ -273,7 +270,7 @@ describe('the card binder in the real application', () => {
     await waitFor('the detail', () => js(app, `return document.querySelector('#detailContent .cc-detail')?.dataset.detailId === 'eevee'`));
     await click(app, '#detailContent [data-detail-action="edit"]');
     await waitFor('the editor', () => js(app, `return !!document.getElementById('customEditorNote')`));
-    await js(app, `const n = document.getElementById('customEditorNote'); n.value = '狩猎得来'; n.dispatchEvent(new Event('input', { bubbles: true }))`);
+    await type(app, '#customEditorNote', '狩猎得来');
     await click(app, '#detailContent [data-action="save"]');
     const saved = await waitFor('the saved note', async () => {
       const found = (await stored(app, 'local-pokedex-custom-items')).find((c) => c.id === 'eevee');

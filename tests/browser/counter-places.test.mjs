@@ -68,7 +68,7 @@ describe('places on the counter board', () => {
     assert.equal(await js(app, `return document.querySelectorAll('.counter-mini .cm-region select, .counter-mini .cm-region-btn').length`), 0);
     assert.ok(await js(app, `return document.querySelectorAll('.counter-mini [data-mini-pick]').length > 100`), 'the game\'s dex is offered to pick from');
     await shot(app, 'counter-fishing-no-data');
-    await js(app, `document.querySelector('.counter-mini [data-mini-action="close"]').click()`);
+    await click(app, '.counter-mini [data-mini-action="close"]');
   });
 
   it('offers the 头目 / 扭曲 switch on a Legends: Arceus fixed-alpha panel', async () => {

@@ -6,7 +6,7 @@ import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
 import {
   UNSEEN_TOAST, click, currentUid, inSecondWindow, js, launchLoggedIn, logIn, markToasts, openView, reloadPage, removeHome, storeJson, storeSet,
-  textOf, waitToast as waitAnyToast,
+  textOf, type, waitToast as waitAnyToast,
 } from './lib/app-steps.mjs';
 
 const KEYS = {
@@ -148,7 +148,7 @@ describe('counter-card store in the real application', () => {
   it('adds a counter card from a Pokédex entry to the store', async () => {
     await js(app, `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', ctrlKey: true, bubbles: true, cancelable: true }))`);
     await waitFor('the quick navigation', () => js(app, `const p = document.getElementById('quickNavPanel'); return !!p && !p.hidden`));
-    await js(app, `const i = document.getElementById('quickNavSearch'); i.value = '皮卡丘'; i.dispatchEvent(new Event('input'))`);
+    await type(app, '#quickNavSearch', '皮卡丘');
     await waitFor('the hit', async () => (await textOf(app, '[data-group="pokemon"] .quick-nav-hit-title')) === '皮卡丘');
     await click(app, '[data-group="pokemon"] .quick-nav-hit');
     await waitFor('the Pokédex entry', () => js(app, `return document.getElementById('detailDrawer').classList.contains('open') && document.getElementById('detailContent').textContent.includes('皮卡丘')`));
@@ -157,9 +157,8 @@ describe('counter-card store in the real application', () => {
     // list follows the game chosen.
     const offered = await js(app, `return Array.from(document.querySelectorAll('#detailContent [data-species-counter-pick="version"] option')).map((o) => o.value)`);
     assert.ok(offered.includes('sv') && offered.includes('swsh'), JSON.stringify(offered));
-    await js(app, `const pick = (name, value) => { const s = document.querySelector('#detailContent [data-species-counter-pick="' + name + '"]');
-      s.value = value; s.dispatchEvent(new Event('change', { bubbles: true })); };
-      pick('version', 'swsh'); pick('mode', 'hidden_sl');`);
+    await type(app, '#detailContent [data-species-counter-pick="version"]', 'swsh');
+    await type(app, '#detailContent [data-species-counter-pick="mode"]', 'hidden_sl');
     const button = await js(app, `const b = document.querySelector('#detailContent .ns-counter-add');
       return b && b.getClientRects().length ? { ...b.dataset, title: b.title } : null`);
     assert.ok(button, 'the ＋计数卡 button');
@@ -308,7 +307,7 @@ describe('counter-card store in the real application', () => {
     await waitFor('the bin empty', async () => (await textOf(app, '#detailContent .bin-empty')) === '回收站是空的。');
     await waitFor('the hunt back with its count', () => js(app, `const f = document.querySelector('#counterContent .counter-face[data-counter-key="' + arguments[0] + '"]');
       return !!f && f.textContent.includes('005')`, [PIKACHU]));
-    await js(app, `document.getElementById('closeDrawer').click()`);
+    await click(app, '#closeDrawer');
   });
 
   it('purges chosen cards from the bin after asking', async () => {
@@ -331,6 +330,6 @@ describe('counter-card store in the real application', () => {
     assert.deepEqual(await stored(app, uid, KEYS.trash), []);
     await waitFor('the bin empty', async () => (await textOf(app, '#detailContent .bin-empty')) === '回收站是空的。');
     assert.equal(await js(app, `return document.getElementById('counterTrashButton').textContent`), '回收站');
-    await js(app, `document.getElementById('closeDrawer').click()`);
+    await click(app, '#closeDrawer');
   });
 });

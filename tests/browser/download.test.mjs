@@ -13,6 +13,7 @@ describe('downloads', () => {
     try {
       await waitReady(app);
       await app.invokeOk('reveal_main_window', { fullscreen: false });
+      // The anchor is the page's own download path (no control a user sees): the script clicks it.
       await app.driver.execute(`
         const blob = new Blob([JSON.stringify({ app: 'carvelle', 名字: '皮卡丘' })], { type: 'application/json' });
         const a = document.createElement('a');
@@ -48,6 +49,7 @@ describe('download names', () => {
     try {
       await waitReady(app);
       await app.invokeOk('reveal_main_window', { fullscreen: false });
+      // As above: a page script's anchor, clicked by the script.
       await app.driver.execute(`
         const a = document.createElement('a');
         a.href = URL.createObjectURL(new Blob(['皮卡丘'], { type: 'image/png' }));

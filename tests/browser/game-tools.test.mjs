@@ -7,7 +7,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, storeJson, textOf, type, waitToast } from './lib/app-steps.mjs';
+import { click, clickText, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, storeJson, textOf, type, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 
@@ -62,10 +62,10 @@ describe('game tools in the real application', () => {
       return js(app, `return Array.from(document.querySelectorAll('.card-menu button')).map((b) => b.firstChild.textContent)`);
     };
     assert.ok((await menuFor('catch-calculator')).includes('加到快捷'));
-    await js(app, `Array.from(document.querySelectorAll('.card-menu button')).find((b) => b.firstChild.textContent === '加到快捷').click()`);
+    await clickText(app, '.card-menu button', '加到快捷');
     await waitFor('the card pinned', async () => (await textOf(app, '[data-tool-card="catch-calculator"] .tool-pin')) === '已在快捷');
     assert.ok((await menuFor('catch-calculator')).includes('从快捷移除'));
-    await js(app, `Array.from(document.querySelectorAll('.card-menu button')).find((b) => b.firstChild.textContent === '从快捷移除').click()`);
+    await clickText(app, '.card-menu button', '从快捷移除');
     await waitFor('the card unpinned', async () => (await textOf(app, '[data-tool-card="catch-calculator"] .tool-pin')) === '加到快捷');
     // The overview's help names the star the pin button carries.
     const star = await js(app, `return getComputedStyle(document.querySelector('[data-tool-card="catch-calculator"] .tool-pin'), '::before').content`);

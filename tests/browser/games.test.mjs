@@ -8,7 +8,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openView, removeHome, storeJson, storeSet, type, waitToast } from './lib/app-steps.mjs';
+import { click, clickText, currentUid, js, launchLoggedIn, openView, removeHome, storeJson, storeSet, type, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 const MARKUP_LABEL = '<img src=x onerror="window.__labelRan=1"><b>粗</b>';
@@ -124,9 +124,9 @@ describe('the games view in the real window', () => {
     await waitFor('the GB filter', async () => !(await titles(app)).includes('剑'));
     await js(app, `document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', ctrlKey: true, bubbles: true, cancelable: true }))`);
     await waitFor('the quick navigation', () => js(app, `const p = document.getElementById('quickNavPanel'); return p && !p.hidden`));
-    await js(app, `const i = document.getElementById('quickNavSearch'); i.value = '剑'; i.dispatchEvent(new Event('input'))`);
+    await type(app, '#quickNavSearch', '剑');
     await waitFor('the game among my cards', () => js(app, `return Array.from(document.querySelectorAll('[data-group="mine"] .quick-nav-hit-title')).some((t) => t.textContent === '剑')`));
-    await js(app, `Array.from(document.querySelectorAll('[data-group="mine"] .quick-nav-hit')).find((b) => b.querySelector('.quick-nav-hit-title')?.textContent === '剑').click()`);
+    await clickText(app, '[data-group="mine"] .quick-nav-hit-title', '剑');
     await waitFor('the highlighted card', async () => (await cardState(app, '剑'))?.highlighted);
     assert.equal(await js(app, `return document.querySelector('#gamesFilters [data-games-platform=""]').getAttribute('aria-pressed')`), 'true');
     await shot(app, 'games-revealed');
@@ -145,7 +145,7 @@ describe('the games view in the real window', () => {
   });
 
   it('keeps the sort and show-all across a restart; counts 盾 扩展票 under 盾; shows a markup label as text', async () => {
-    await js(app, `const s = document.querySelector('#gamesContent [data-games-sort]'); s.value = 'gen-desc'; s.dispatchEvent(new Event('change', { bubbles: true }))`);
+    await type(app, '#gamesContent [data-games-sort]', 'gen-desc');
     await click(app, '#gamesFilters [data-games-show-all]');
     await waitFor('only the registered titles', async () => (await titles(app)).length === 3);
     const uid = await currentUid(app);

@@ -10,7 +10,9 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, logIn, openView, reloadPage, removeHome, storeEntries, storeJson, storeSet, textOf, type } from './lib/app-steps.mjs';
+import {
+  click, clickText, currentUid, fill, js, launchLoggedIn, logIn, markToasts, openView, reloadPage, removeHome, storeEntries, storeJson, storeSet, textOf, type, waitToast,
+} from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR;
 const NOW = Date.now();
@@ -33,8 +35,6 @@ async function shot(app, name) {
   writeFileSync(join(SHOTS, `home-${name}.png`), Buffer.from(await app.driver.screenshot(), 'base64'));
 }
 
-const toasts = (app) => js(app, `return [...document.querySelectorAll('.toast .toast-message')].map((t) => t.textContent)`);
-const waitToast = (app, text) => waitFor(`the toast "${text}"`, async () => (await toasts(app)).some((t) => t.includes(text)), { timeoutMs: 8000 });
 const stored = async (app, base) => {
   const entries = await storeEntries(app);
   const key = Object.keys(entries).find((k) => k.startsWith(`${base}:`));
@@ -47,7 +47,6 @@ async function openHome(app, sub = 'pokemon') {
   await waitFor(`the ${sub} sub-view`, () => js(app, `return document.querySelector('[data-home-view]')?.dataset.subview === arguments[0]`, [sub]));
 }
 
-const pressButton = (app, selector) => js(app, `const el = document.querySelector(arguments[0]); if (!el) throw new Error('missing ' + arguments[0]); el.click();`, [selector]);
 const trainerCount = (app) => textOf(app, '#homeFilters [data-home-subview="trainer"] .subview-count');
 
 async function restart(app, home) {
@@ -85,14 +84,13 @@ describe('the home page in the real application', () => {
       await sleep(150);
       return js(app, `return document.querySelector('[data-species]')?.dataset.species === '25'`);
     }, { timeoutMs: 15000 });
-    // The species list stays open over the form after the pick: these clicks go straight to their buttons.
-    await pressButton(app, '[data-species="25"]');
-    await pressButton(app, '[data-game="朱"]');
+    await click(app, '[data-species="25"]');
+    await click(app, '[data-game="朱"]');
     await waitFor('the trainer ID', () => js(app, `return document.getElementById('customEditorTrainerId').value === '000123'`));
-    await js(app, `for (const [id, v] of [['customEditorGender', '雄'], ['customEditorShiny', 'normal']]) { const el = document.getElementById(id); el.value = v; el.dispatchEvent(new Event('change', { bubbles: true })); }`);
+    await fill(app, { '#customEditorGender': '雄', '#customEditorShiny': 'normal' });
     await waitFor('the balls of 朱', () => js(app, `return !!document.querySelector('[data-ball]')`));
-    await pressButton(app, '[data-ball]');
-    await pressButton(app, '[data-action="add"]');
+    await click(app, '[data-ball]');
+    await click(app, '[data-action="add"]');
     await waitToast(app, '已添加：皮卡丘');
     await openHome(app);
     // The card is also the first hunt: 首次狩猎 unlocks with it.
@@ -111,6 +109,7 @@ describe('the home page in the real application', () => {
     await click(app, '#trainerProfilePanel .tp-ach[data-wear-title="见习猎人"]');
     await waitToast(app, '已佩戴称号「见习猎人」');
     await waitFor('the panel with the title', () => js(app, `return document.querySelector('#trainerProfilePanel .tp-title')?.textContent === '「见习猎人」' && !document.getElementById('trainerProfilePanel').hidden`));
+    await markToasts(app);
     await click(app, '#trainerProfilePanel .tp-ach[data-wear-title="见习猎人"]');
     await waitToast(app, '已取下称号');
     await js(app, `document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))`);
@@ -132,6 +131,7 @@ describe('the home page in the real application', () => {
     await click(app, '#quickNavBody .quick-nav-chips .chip:nth-child(5)');
     await waitFor('the achievements page', () => js(app, `return document.querySelector('[data-home-view]').dataset.subview === 'trainer'`));
     assert.equal(await textOf(app, '.ach-card.is-worn .ach-worn'), '佩戴中');
+    await markToasts(app);
     await click(app, '.ach-card[data-achievement="card-1"]');
     await waitToast(app, '已取下称号');
     assert.equal(await textOf(app, '.ach-trainer [data-worn-title]'), '未佩戴称号');
@@ -154,7 +154,7 @@ describe('the home page in the real application', () => {
     await js(app, `const c = document.querySelector('#customCardGrid [data-card-id="p7"]'); const r = c.getBoundingClientRect();
       c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20 }))`);
     await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden && m.children.length > 0`));
-    await js(app, `[...document.querySelectorAll('.card-menu [role="menuitem"]')].find((b) => b.textContent === '加入展示').click()`);
+    await clickText(app, '.card-menu [role="menuitem"]', '加入展示');
     await waitFor('the replace menu', () => js(app, `const m = document.getElementById('partnerReplaceMenu'); return !!m && !m.hidden`));
     assert.equal(await textOf(app, '#partnerReplaceMenu .modal-title'), '队伍已满：用「杰尼龟」替换哪一只？');
     await shot(app, 'replace-menu');
@@ -239,7 +239,7 @@ describe('the home page in the real application', () => {
     await js(app, `const c = document.querySelector('.home-game-card[data-game-title="紫"]'); c.scrollIntoView({ block: 'center' }); const r = c.getBoundingClientRect();
       c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20 }))`);
     await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden`));
-    await js(app, `[...document.querySelectorAll('.card-menu [role="menuitem"]')].find((b) => b.textContent === '添加到主力版本').click()`);
+    await clickText(app, '.card-menu [role="menuitem"]', '添加到主力版本');
     await waitToast(app, '已把「紫」设为主力版本');
     await openHome(app);
     assert.deepEqual([await textOf(app, '.tc-main-work > span:last-child'), await textOf(app, '.tc-main .tc-tag')], ['紫', '自定义']);

@@ -7,7 +7,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { js, logIn, openToolsView, openView } from './lib/app-steps.mjs';
+import { UNSEEN_TOAST, click, fill, js, logIn, markToasts, openToolsView, openView, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 
@@ -29,7 +29,8 @@ const inkOf = (app, selector) => js(app, `const el = document.querySelector(argu
   return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height };`, [selector]);
 
 async function logout(app) {
-  await js(app, `const b = document.createElement('button'); b.dataset.logout = ''; document.body.append(b); b.click();`);
+  await click(app, '#trainerAvatarButton');
+  await click(app, '#trainerProfilePanel [data-logout]');
   await sleep(300);
   await waitFor('the page to reload', async () => (await js(app, 'return document.readyState')) === 'complete');
 }
@@ -91,22 +92,24 @@ describe('layout of the real window', () => {
     assert.deepEqual(covered, []);
   });
 
-  it('after a log-out places the login window inside the work area and shows toasts clear of the register tabs', async () => {
+  it('after a log-out places the login window inside the work area and shows toasts clear of the login form\'s tabs', async () => {
     await logout(app);
     await waitFor('the login window', async () => js(app, `return document.documentElement.hasAttribute('data-login-window') && !document.getElementById('loginForm').hidden`), { timeoutMs: 15000 });
     await waitFor('the login window placed inside the work area', async () => {
       await sleep(300);
       return insideWork(await loginWindowPlacement(app));
     }, { timeoutMs: 8000 }).catch(async () => assert.fail(`login window outside the work area: ${JSON.stringify(await loginWindowPlacement(app))}`));
-    await js(app, `for (const [id, v] of [['loginUsername', 'nobody123'], ['loginPassword', 'wrong5678']]) { const el = document.getElementById(id); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); }`);
-    await js(app, `document.querySelector('[data-login-submit]').click()`);
-    await waitFor('the failure toast', async () => js(app, `return document.querySelectorAll('.toast-stack .toast').length > 0`), { timeoutMs: 8000 });
-    await js(app, `document.getElementById('goToRegister').click()`);
-    await waitFor('the register form', async () => js(app, `return !document.getElementById('registerForm').hidden`));
+    await fill(app, { '#loginUsername': 'nobody123', '#loginPassword': 'wrong5678' });
+    await markToasts(app);
+    await click(app, '[data-login-submit]');
+    await waitToast(app, '本机没有这个档案');
     await shot(app, 'layout-login-window');
-    const toast = await rectOf(app, '.toast-stack .toast');
-    const tabs = await rectOf(app, '#registerForm .login-mode');
+    // With a local profile on this computer the way to the register form is not offered
+    // (#loginRegisterSwitch is hidden): the tabs in reach are the login form's.
+    assert.equal(await js(app, `return document.getElementById('loginRegisterSwitch').getClientRects().length`), 0);
+    const toast = await rectOf(app, UNSEEN_TOAST);
+    const tabs = await rectOf(app, '#loginForm .login-mode');
     assert.ok(toast && tabs && tabs.width > 0);
-    assert.ok(!overlap(toast, tabs), `the toast ${JSON.stringify(toast)} covers the register tabs ${JSON.stringify(tabs)}`);
+    assert.ok(!overlap(toast, tabs), `the toast ${JSON.stringify(toast)} covers the login tabs ${JSON.stringify(tabs)}`);
   });
 });

@@ -44,7 +44,8 @@ async function waitLoginScreen(app, form) {
 }
 
 async function logout(app) {
-  await app.driver.execute(`const b = document.createElement('button'); b.dataset.logout = ''; document.body.append(b); b.click();`);
+  await click(app, '#trainerAvatarButton');
+  await click(app, '#trainerProfilePanel [data-logout]');
   await sleep(300);
   await waitReady(app);
 }

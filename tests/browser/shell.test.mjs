@@ -87,6 +87,23 @@ describe('page shell in the real application', () => {
     assert.deepEqual(await shownContent(app), ['gamesContent']);
   });
 
+  it('the shared steps press only what a user could hit and wait for a missing field', async () => {
+    await click(app, '.mode-nav [data-view="home"]');
+    // A clear layer over the whole window takes every press: the click waits for it to go.
+    await js(app, `const veil = document.createElement('div'); veil.id = 'stepsVeil';
+      veil.style.cssText = 'position: fixed; inset: 0; z-index: 2147483647;'; document.body.append(veil);`);
+    try {
+      await assert.rejects(click(app, '.mode-nav [data-view="games"]', { timeoutMs: 1500 }), /timed out waiting for a clickable/);
+      assert.deepEqual(await shownContent(app), ['homeContent']);
+    } finally {
+      await js(app, `document.getElementById('stepsVeil')?.remove()`);
+    }
+    await click(app, '.mode-nav [data-view="games"]');
+    assert.deepEqual(await shownContent(app), ['gamesContent']);
+    assert.equal(await js(app, 'return document.activeElement?.dataset.view ?? null'), 'games', 'the press moves the focus');
+    await assert.rejects(type(app, '#stepsNoSuchField', 'x', { timeoutMs: 500 }), /timed out waiting for the field #stepsNoSuchField/);
+  });
+
   it('shows a toast and a confirm dialog and takes the answer', async () => {
     await js(app, `window.carvelleShell.showToast('已保存测试', 'success')`);
     assert.equal(await js(app, `return document.querySelector('#toastStack .toast:last-child .toast-message').textContent`), '已保存测试');

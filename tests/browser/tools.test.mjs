@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
+import { click, clickText, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, storeJson, textOf, type } from './lib/app-steps.mjs';
 
 // The catalogue as the user reads it: group, shelf title, then each tool's
 // key and shown name, in the order the shelves list them on a fresh profile.
@@ -214,7 +214,7 @@ describe('tools view in the real application', () => {
     await click(app, '.mode-nav [data-view="home"]');
     await js(app, `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', ctrlKey: true, bubbles: true, cancelable: true }))`);
     await waitFor('the quick navigation', () => js(app, `const p = document.getElementById('quickNavPanel'); return !!p && !p.hidden`));
-    await js(app, `Array.from(document.querySelectorAll('#quickNavPanel [data-shortcut]')).find((b) => b.textContent === '狩猎统计').click()`);
+    await clickText(app, '#quickNavPanel [data-shortcut]', '狩猎统计');
     await waitFor('the hunt statistics', () => js(app, `const s = document.querySelector('#homeContent .hunt-stats');
       return !!s && s.getClientRects().length > 0 && document.querySelector('.mode-nav .mode-btn.active').dataset.view === 'tools'`));
     assert.deepEqual(await js(app, `return Array.from(document.querySelectorAll('#homeContent .hs-figures span')).map((s) => s.textContent)`),

@@ -11,6 +11,21 @@ export const js = (app, script, args = []) => app.driver.execute(script, args);
 /** Resolves with what the page script passes to its last argument (`done`). */
 export const jsAsync = (app, script, args = []) => app.driver.executeAsync(script, args);
 
+// The press of `click` and `clickText`, on the element `el` the page script
+// found: false (try again) while it is missing or something else lies over
+// its centre.
+const PRESS = `
+    if (!el) return false;
+    el.scrollIntoView({ block: 'center', inline: 'center' });
+    const r = el.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    if (!hit || !(el === hit || el.contains(hit) || (hit.control && hit.control === el))) return false;
+    const focusable = hit.closest('a[href], button, input, select, textarea, summary, [tabindex], [contenteditable="true"]');
+    if (focusable && !focusable.disabled) focusable.focus({ preventScroll: true });
+    else if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
+    el.click();
+    return true;`;
+
 /**
  * Clicks the first rendered element matching `selector` as a user would:
  * scrolled into view, and only once nothing covers its centre (a toast, a
@@ -22,17 +37,21 @@ export const jsAsync = (app, script, args = []) => app.driver.executeAsync(scrip
  */
 export async function click(app, selector, { timeoutMs = 10000 } = {}) {
   await waitFor(`a clickable ${selector}`, () => js(app, `
-    const el = Array.from(document.querySelectorAll(arguments[0])).find((e) => e.getClientRects().length > 0);
-    if (!el) return false;
-    el.scrollIntoView({ block: 'center', inline: 'center' });
-    const r = el.getBoundingClientRect();
-    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-    if (!hit || !(el === hit || el.contains(hit) || (hit.control && hit.control === el))) return false;
-    const focusable = hit.closest('a[href], button, input, select, textarea, summary, [tabindex], [contenteditable="true"]');
-    if (focusable && !focusable.disabled) focusable.focus({ preventScroll: true });
-    else if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
-    el.click();
-    return true;`, [selector]), { timeoutMs });
+    const el = Array.from(document.querySelectorAll(arguments[0])).find((e) => e.getClientRects().length > 0);${PRESS}`,
+  [selector]), { timeoutMs });
+}
+
+/**
+ * Clicks, as `click` does, the first rendered element matching `selector`
+ * whose text (trimmed) is `text`, or matches it when `text` is a RegExp: a
+ * menu entry or a list hit a user picks by what it says.
+ */
+export async function clickText(app, selector, text, { timeoutMs = 10000 } = {}) {
+  const pattern = text instanceof RegExp ? [text.source, text.flags] : null;
+  await waitFor(`a clickable ${selector} reading ${pattern ? text : `"${text}"`}`, () => js(app, `const [selector, text, pattern] = arguments;
+    const reads = pattern ? ((t) => new RegExp(pattern[0], pattern[1]).test(t)) : ((t) => t === text);
+    const el = Array.from(document.querySelectorAll(selector)).find((e) => e.getClientRects().length > 0 && reads(e.textContent.trim()));${PRESS}`,
+  [selector, pattern ? null : text, pattern]), { timeoutMs });
 }
 
 /**
