@@ -111,5 +111,8 @@ describe('layout of the real window', () => {
     const tabs = await rectOf(app, '#loginForm .login-mode');
     assert.ok(toast && tabs && tabs.width > 0);
     assert.ok(!overlap(toast, tabs), `the toast ${JSON.stringify(toast)} covers the login tabs ${JSON.stringify(tabs)}`);
+    const view = await js(app, `return { width: innerWidth, height: innerHeight }`);
+    assert.ok(toast.left >= 0 && toast.top >= 0 && toast.left + toast.width <= view.width && toast.top + toast.height <= view.height,
+      `the toast ${JSON.stringify(toast)} lies outside the ${view.width} × ${view.height} window`);
   });
 });
