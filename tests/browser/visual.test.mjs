@@ -25,12 +25,14 @@ async function survey(app, checks) {
       await target.open(app);
     } catch (error) {
       failing[`${target.name} open`] = [error.message.split('\n')[0]];
+      await target.leave?.(app).catch(() => {});
       continue;
     }
     for (const [name, check] of Object.entries(checks)) {
       const found = await check(app, target.scope);
       if (found.length) failing[`${target.name} ${name}`] = [...new Set(found)].slice(0, 8);
     }
+    await target.leave?.(app);
     const now = await viewport(app);
     if (JSON.stringify(now) !== JSON.stringify(size)) failing[`${target.name} window`] = [`the window changed to ${JSON.stringify(now)}`];
   }
@@ -84,6 +86,7 @@ describe('every screen looks finished', () => {
       await pressKeys(app, [TAB]);
       const found = await focusFindings(app, target.scope);
       if (found.length) failing[target.name] = found.slice(0, 8);
+      await target.leave?.(app);
     }
     await closeEverything(app);
     assert.deepEqual(failing, {});
