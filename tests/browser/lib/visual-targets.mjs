@@ -12,7 +12,7 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { sleep, waitFor } from './app.mjs';
-import { currentUid, js, logIn, reloadPage, storeEntries, storeJson, storeSet } from './app-steps.mjs';
+import { currentUid, js, logIn, storeEntries, storeJson, storeSet } from './app-steps.mjs';
 
 /**
  * Clicks the first shown element matching `selector`. Unlike app-steps'
@@ -260,14 +260,39 @@ async function answerConfirm(app, title) {
   await js(app, `document.querySelector('#confirmDialog .confirm-ok').click()`);
 }
 
-/** Reloads as the page does by itself (after an import, a confirmation), and logs in again. */
+/** Leaves full screen and sizes the window's inside to width × height at zoom 1, once the display controller has settled. */
+export async function sizeWindow(app, width, height) {
+  await app.invokeOk('window_set_fullscreen', { fullscreen: false });
+  await sleep(1500);
+  for (let i = 0; i < 3; i += 1) {
+    await app.invokeOk('window_set_size', { width, height });
+    await app.invokeOk('webview_set_zoom', { factor: 1 });
+    await sleep(800);
+    const size = await app.invokeOk('window_inner_size');
+    if (size.width === width && size.height === height) return;
+  }
+  throw new Error(`the window did not take ${width} × ${height}`);
+}
+
+const viewportSize = (app) => js(app, 'return JSON.stringify({ width: innerWidth, height: innerHeight })');
+
+/**
+ * Reloads as the page does by itself (after an import, a confirmation), logs
+ * in again and waits until the window is as it was. The way back from the
+ * login window ends in full screen at the application's own zoom: a window
+ * the test had sized (and zoomed to 1) is sized again.
+ */
 async function afterPageReload(app, run) {
+  const before = await viewportSize(app);
+  const windowed = !(await app.invokeOk('window_is_fullscreen')) && await app.invokeOk('window_inner_size');
   await js(app, 'window.__visualBeforeReload = true');
   await run();
   await waitFor('the page to reload', async () => {
     try { return await js(app, `return window.__visualBeforeReload !== true && document.readyState === 'complete'`); } catch { return false; }
   }, { timeoutMs: 20000 });
   await logIn(app);
+  if (windowed && (await viewportSize(app)) !== before) await sizeWindow(app, windowed.width, windowed.height);
+  await waitFor(`the window as before the reload (${before})`, async () => (await viewportSize(app)) === before, { timeoutMs: 8000 });
 }
 
 async function openSettingsTab(app, tab) {
@@ -345,6 +370,7 @@ const ballTarget = (page) => {
     },
     async leave(app) {
       if (!(await inBall(app))) return;
+      await js(app, `document.querySelectorAll('#toastStack .toast').forEach((t) => t.setAttribute('data-visual-seen', ''))`);
       await openBallPanel(app).catch(() => {});
       for (let i = 0; i < 4 && await inBall(app); i += 1) {
         const step = await js(app, `const shown = (s) => { const el = document.querySelector(s); return !!el && el.getClientRects().length > 0 ? el : null; };
@@ -358,6 +384,10 @@ const ballTarget = (page) => {
       await waitFor('the main window back', async () => !(await inBall(app)), { timeoutMs: 15000 });
       await waitFor('the main window at its size', async () => JSON.stringify(await js(app, 'return { width: innerWidth, height: innerHeight }')) === JSON.stringify(size), { timeoutMs: 15000 })
         .catch(() => {});
+      // Every step of the way back worked: no "有几步没做成" warning.
+      await sleep(500);
+      const warned = await js(app, `return [...document.querySelectorAll('#toastStack .toast:not([data-visual-seen])')].map((t) => t.textContent).find((t) => t.includes('回到主窗口时有几步没做成')) ?? null`);
+      if (warned) throw new Error(`leaving the ball warned: ${warned.trim()}`);
     },
   };
 };
