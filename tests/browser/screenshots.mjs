@@ -1,11 +1,13 @@
 // Takes the screenshots of tests/browser/screenshots.sh on the display it
 // was started on: every target of lib/visual-targets.mjs in each theme of
-// SHOT_THEMES, named SIZE/THEME/TARGET.png; with --index, writes index.html
-// over what the folder holds.
+// SHOT_THEMES, named SIZE/THEME/TARGET.png, as the X screen shows it (every
+// window of the application); with --index, writes index.html over what the
+// folder holds.
 import { mkdirSync, readdirSync, existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome } from './lib/app.mjs';
-import { launchLoggedIn, reloadPage, logIn } from './lib/app-steps.mjs';
+import { launchLoggedIn, reloadPage, logIn, parkPointer } from './lib/app-steps.mjs';
+import { grabScreen } from './lib/screen-grab.mjs';
 import { TARGETS, chooseTheme, closeEverything, seedCollection } from './lib/visual-targets.mjs';
 
 const [out, size] = process.argv.slice(2);
@@ -41,6 +43,8 @@ async function main() {
     await seedCollection(app);
     await reloadPage(app);
     await logIn(app);
+    // The pointer in the corner: no hover look or tooltip in the pictures.
+    await parkPointer(app);
     for (const theme of themes) {
       await chooseTheme(app, theme);
       const dir = join(out, size, theme);
@@ -49,11 +53,14 @@ async function main() {
         if (only.length && !only.includes(target.name)) continue;
         try {
           await withDeadline(target.open(app), 60000, target.name);
-          writeFileSync(join(dir, `${target.name}.png`), Buffer.from(await app.driver.screenshot(), 'base64'));
+          // The X screen, not WebKitWebDriver's screenshot: that one can wait forever (see lib/screen-grab.mjs).
+          writeFileSync(join(dir, `${target.name}.png`), grabScreen());
           console.log(`[shots] ${size} ${theme} ${target.name}`);
         } catch (error) {
           console.log(`[shots] ${size} ${theme} ${target.name} FAILED: ${error.message.split('\n')[0]}`);
         }
+        await withDeadline(target.leave?.(app) ?? Promise.resolve(), 60000, `${target.name} leave`)
+          .catch((error) => console.log(`[shots] ${size} ${theme} ${target.name} leave FAILED: ${error.message.split('\n')[0]}`));
       }
       await closeEverything(app);
     }

@@ -11,7 +11,7 @@ import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
 import { js, launchLoggedIn, logIn, reloadPage, removeHome } from './lib/app-steps.mjs';
 import { chipStateFindings, contrastFindings, focusFindings, overflowFindings, pictureFindings } from './lib/visual-checks.mjs';
-import { TARGETS, chooseTheme, closeEverything, pressKeys, seedCollection } from './lib/visual-targets.mjs';
+import { TARGETS, chooseTheme, closeEverything, pressKeys, seedCollection, sizeWindow } from './lib/visual-targets.mjs';
 
 const CHECKS = { overflow: overflowFindings, contrast: contrastFindings, pictures: pictureFindings, chips: chipStateFindings };
 const TAB = '\uE004';
@@ -25,11 +25,17 @@ async function survey(app, checks) {
       await target.open(app);
     } catch (error) {
       failing[`${target.name} open`] = [error.message.split('\n')[0]];
+      await target.leave?.(app).catch(() => {});
       continue;
     }
     for (const [name, check] of Object.entries(checks)) {
       const found = await check(app, target.scope);
       if (found.length) failing[`${target.name} ${name}`] = [...new Set(found)].slice(0, 8);
+    }
+    try {
+      await target.leave?.(app);
+    } catch (error) {
+      failing[`${target.name} leave`] = [error.message.split('\n')[0]];
     }
     const now = await viewport(app);
     if (JSON.stringify(now) !== JSON.stringify(size)) failing[`${target.name} window`] = [`the window changed to ${JSON.stringify(now)}`];
@@ -38,21 +44,11 @@ async function survey(app, checks) {
   return failing;
 }
 
-const viewport = (app) => js(app, `return { width: innerWidth, height: innerHeight, zoom: document.documentElement.style.zoom || '1' }`);
-
-/** Leaves full screen and sizes the window's inside to width × height at zoom 1, once the display controller has settled. */
-async function windowOf(app, width, height) {
-  await app.invokeOk('window_set_fullscreen', { fullscreen: false });
-  await sleep(1500);
-  for (let i = 0; i < 3; i += 1) {
-    await app.invokeOk('window_set_size', { width, height });
-    await app.invokeOk('webview_set_zoom', { factor: 1 });
-    await sleep(800);
-    const size = await app.invokeOk('window_inner_size');
-    if (size.width === width && size.height === height) return;
-  }
-  throw new Error(`the window did not take ${width} × ${height}`);
-}
+/** The window as the checks need it unchanged: the page's size and zoom, and full screen (a key that leaves it keeps the size). */
+const viewport = async (app) => ({
+  ...(await js(app, `return { width: innerWidth, height: innerHeight, zoom: document.documentElement.style.zoom || '1' }`)),
+  fullscreen: await app.invokeOk('window_is_fullscreen'),
+});
 
 describe('every screen looks finished', () => {
   const home = makeHome();
@@ -71,7 +67,7 @@ describe('every screen looks finished', () => {
   for (const theme of ['red', 'black']) {
     it(`the ${theme} theme at 1536 × 864 (a 1920 × 1080 screen): overflow, contrast, pictures, chip states`, { timeout: 600000 }, async () => {
       await chooseTheme(app, theme);
-      assert.deepEqual(await viewport(app), { width: 1536, height: 864, zoom: '1' });
+      assert.deepEqual(await viewport(app), { width: 1536, height: 864, zoom: '1', fullscreen: true });
       assert.deepEqual(await survey(app, CHECKS), {});
     });
   }
@@ -84,6 +80,7 @@ describe('every screen looks finished', () => {
       await pressKeys(app, [TAB]);
       const found = await focusFindings(app, target.scope);
       if (found.length) failing[target.name] = found.slice(0, 8);
+      await target.leave?.(app).catch((error) => { failing[`${target.name} leave`] = [error.message.split('\n')[0]]; });
     }
     await closeEverything(app);
     assert.deepEqual(failing, {});
@@ -115,10 +112,10 @@ describe('every screen looks finished', () => {
   });
 
   it('at a 1440 × 900 window and under the narrow-window zoom nothing overflows', { timeout: 900000 }, async () => {
-    await windowOf(app, 1440, 900);
-    assert.deepEqual(await viewport(app), { width: 1440, height: 900, zoom: '1' });
+    await sizeWindow(app, 1440, 900);
+    assert.deepEqual(await viewport(app), { width: 1440, height: 900, zoom: '1', fullscreen: false });
     const wide = await survey(app, { overflow: overflowFindings });
-    await windowOf(app, 960, 720);
+    await sizeWindow(app, 960, 720);
     const narrow = await viewport(app);
     assert.ok(Number(narrow.zoom) < 1, `the narrow window is zoomed (${JSON.stringify(narrow)})`);
     const zoomed = await survey(app, { overflow: overflowFindings });

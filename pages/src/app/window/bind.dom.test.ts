@@ -59,6 +59,19 @@ describe('Escape in full screen on the shell markup', () => {
     document.getElementById('settingsModal')!.hidden = true;
   });
 
+  it('stays in full screen while a menu is open, and leaves it once the menu is hidden', () => {
+    const menu = document.createElement('div');
+    menu.className = 'card-menu';
+    menu.setAttribute('role', 'menu');
+    document.body.append(menu);
+    escape();
+    expect(requests).toEqual([]);
+    menu.hidden = true;
+    escape();
+    menu.remove();
+    expect(requests).toEqual(['exit']);
+  });
+
   it('stays in full screen when the key went to a text field', () => {
     const input = document.createElement('input');
     document.body.append(input);

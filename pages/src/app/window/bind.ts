@@ -26,7 +26,9 @@ function isTextField(target: EventTarget | null): boolean {
 
 function modalOpen(): boolean {
   if (isConfirmOpen()) return true;
-  return Array.from(document.querySelectorAll<HTMLElement>('.modal, [role="dialog"]')).some((m) => !m.hidden && m.id !== 'loginOverlay');
+  if (Array.from(document.querySelectorAll<HTMLElement>('.modal, [role="dialog"]')).some((m) => !m.hidden && m.id !== 'loginOverlay')) return true;
+  // An open menu (the card menu, a small menu on a wall or a note) takes Escape for itself.
+  return Array.from(document.querySelectorAll<HTMLElement>('[role="menu"]')).some((m) => !m.closest('[hidden]'));
 }
 
 /** Asks, then runs the close path. */

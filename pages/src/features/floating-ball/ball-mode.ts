@@ -509,12 +509,16 @@ function stopEverything(): void {
   closeTool();
 }
 
-async function closeBallWindow(): Promise<void> {
+/** Closes the ball window (exported for the tests). */
+export async function closeBallWindow(): Promise<void> {
   const existed = st.split || (await hostWindow.exists(BALL_WINDOW_LABEL).catch(() => false));
   st.split = false;
   if (!existed) return;
   await emitAppEvent(BALL_EVENTS.close, null, BALL_WINDOW_LABEL).catch(() => undefined);
-  await hostWindow.destroy(BALL_WINDOW_LABEL);
+  // The ball page closes its own window on that event: a window already gone is closed.
+  await hostWindow.destroy(BALL_WINDOW_LABEL).catch(async (error: unknown) => {
+    if (await hostWindow.exists(BALL_WINDOW_LABEL).catch(() => true)) throw error;
+  });
 }
 
 function leaveAnimation(): Promise<void> {
@@ -1372,7 +1376,9 @@ function measurePanel(page: string, width: number): number {
     return (bar?.offsetHeight ?? 0) + (mini?.scrollHeight ?? 0);
   }
   const content = panel.querySelector<HTMLElement>('.cbp-page:not([hidden])');
-  return content ? content.scrollHeight : PANEL_MIN_HEIGHT;
+  // The panel is sized border-box: its own border comes on top of the page's height.
+  const frame = panel.offsetHeight - panel.clientHeight;
+  return content ? content.scrollHeight + frame : PANEL_MIN_HEIGHT;
 }
 
 function menuSize(): { w: number; h: number } {

@@ -6,7 +6,7 @@ import { setHostBridgeForTesting } from '../../shared/host';
 import { FLOATING_BALL_SESSION_KEY, configureStorage, sessionStore } from '../../shared/storage';
 import { MemoryStorage } from '../../shared/storage/memory-storage';
 import { resetToastsForTests } from '../../shared/ui/toast';
-import { LEAVE_INCOMPLETE, recoverCounterFloatingBallWindow } from './ball-mode';
+import { LEAVE_INCOMPLETE, closeBallWindow, recoverCounterFloatingBallWindow } from './ball-mode';
 
 const SAVED = { fullscreen: true, maximized: false, x: 200, y: 100, width: 2560, height: 1440, zoom: 1.25 };
 
@@ -77,5 +77,31 @@ describe('a main window left in ball mode by a reload', () => {
     const calls = fakeHost(null);
     await recoverCounterFloatingBallWindow();
     expect(calls).toEqual([]);
+  });
+});
+
+describe('closing the ball window on the way back', () => {
+  // The ball page destroys its own window when it hears the close event, so the
+  // main window's own destroy may find it gone already: that is a closed window.
+  it.each([
+    ['the ball page closed it first', false, 'resolves'],
+    ['it is still open', true, 'rejects'],
+  ])('a refused destroy while %s %s', async (_case, stillOpen, outcome) => {
+    let destroyed = false;
+    setHostBridgeForTesting({
+      label: 'main',
+      invoke: async (command) => {
+        if (command === 'window_exists') return !destroyed || stillOpen;
+        if (command === 'window_destroy') {
+          destroyed = true;
+          throw new Error('找不到窗口：ball');
+        }
+        return null;
+      },
+      listen: () => () => {},
+    });
+    const closing = closeBallWindow();
+    if (outcome === 'resolves') await expect(closing).resolves.toBeUndefined();
+    else await expect(closing).rejects.toThrow('找不到窗口：ball');
   });
 });

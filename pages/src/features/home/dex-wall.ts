@@ -190,7 +190,7 @@ function cellHtml(rec: DexRecord, shown: Shown, id: number, numbers: Map<number,
   const shiny = wall?.view === 'shiny' || wall?.view.startsWith('x:');
   const menu = wall?.menu === id && !batch && !planning ? menuHtml(rec, id) : '';
   return `<div class="${classes.filter(Boolean).join(' ')}" data-wall-species="${id}" title="${escapeAttr(`${speciesName(id)} · ${shown.state(id)}`)}" tabindex="0" role="button">
-    ${speciesImg(id, 'wall-img', shiny && lit ? 'shiny' : 'sprite')}<span class="wall-no">${escapeHtml(padSpeciesNumber(no))}</span><span class="wall-name">${escapeHtml(speciesName(id))}</span>${extra}${menu}</div>`;
+    ${speciesImg(id, 'wall-img', shiny && lit ? 'shiny' : 'sprite', '1x')}<span class="wall-no">${escapeHtml(padSpeciesNumber(no))}</span><span class="wall-name">${escapeHtml(speciesName(id))}</span>${extra}${menu}</div>`;
 }
 
 function menuHtml(rec: DexRecord, id: number): string {

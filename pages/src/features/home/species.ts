@@ -1,10 +1,11 @@
 // Species names and pictures as the home page and the goal board draw them;
-// a species without a picture gets the flat placeholder, never a broken image.
+// a species without a picture gets the shared placeholder tile, never a broken image.
 
 import { getDataLookups } from '../../shared/data/lookups';
 import { safeImageAddress } from '../../shared/data/paths';
 import { indexImageOf } from '../../shared/rules';
-import { escapeAttr, escapeHtml, padSpeciesNumber } from '../../shared/ui/escape';
+import { escapeAttr, padSpeciesNumber } from '../../shared/ui/escape';
+import { pokemonPlaceholderHtml, type PictureFrame } from '../../shared/ui/pokemon-picture';
 
 export function speciesName(id: number): string {
   return getDataLookups().speciesById.get(id)?.name_zh || `#${padSpeciesNumber(id)}`;
@@ -16,11 +17,17 @@ export function speciesPicture(id: number, mode: 'sprite' | 'shiny' | 'default' 
   return safeImageAddress(indexImageOf(species, species.forms?.[0], mode));
 }
 
-/** An <img> of the species, or a flat placeholder with its number when there is no picture. */
-export function speciesImg(id: number, cls: string, mode: 'sprite' | 'shiny' | 'default' = 'sprite'): string {
+/**
+ * An <img> of the species, or the shared placeholder tile in the frame the
+ * picture would fill ("1x" for the wall's cells, "half" for the small thumbs).
+ */
+export function speciesImg(id: number, cls: string, mode: 'sprite' | 'shiny' | 'default' = 'sprite', frame: PictureFrame = 'half'): string {
   const src = speciesPicture(id, mode);
   const name = speciesName(id);
-  if (!src) return `<span class="${escapeAttr(cls)} img-placeholder" role="img" aria-label="${escapeAttr(name)}">${escapeHtml(padSpeciesNumber(id))}</span>`;
+  if (!src) {
+    const species = getDataLookups().speciesById.get(id);
+    return pokemonPlaceholderHtml({ id, nameZh: species?.name_zh ?? '', types: species?.types }, { frame, className: cls });
+  }
   return `<img class="${escapeAttr(cls)}" src="${escapeAttr(src)}" alt="${escapeAttr(name)}" loading="lazy" decoding="async">`;
 }
 
