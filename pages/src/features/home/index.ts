@@ -17,7 +17,7 @@ import { allCards } from '../custom-cards/store';
 import { statusFigures } from '../custom-cards/binder/hooks';
 import { dexRecord, NATIONAL_DEX } from '../dex';
 import { manualTableText } from '../dex/manual';
-import { GOALS_CHANGED_EVENT, liveGoalProgress, readGoals } from '../goals';
+import { GOALS_CHANGED_EVENT, liveGoalProgress, readGoals, runGoalAutoSteps } from '../goals';
 import { readRecentTools, toolEntry, toolName } from '../tools';
 import { registerTrainerPanelSection } from '../trainer-profile';
 import { liveAchievements, liveUserStats, wearTitle } from './home-store';
@@ -118,10 +118,18 @@ function bindTrainerPanel(): void {
 
 // ---- warming up ------------------------------------------------------------------------------------
 // After the data load the home page's figures are worked out in the background, a
-// piece per task, so that opening the home page later finds them ready.
+// piece per task, so that opening the home page later finds them ready. The goals'
+// automatic steps (reaching, archiving) run first: the board runs them before it
+// draws, and a goal list they change would be worked out again then.
 
 function warmHome(): void {
-  const steps = [() => liveUserStats(), () => page?.shelvesHtml(), ...readGoals().map((goal) => () => liveGoalProgress(goal))];
+  const steps: Array<() => unknown> = [
+    () => runGoalAutoSteps(),
+    () => liveUserStats(),
+    () => page?.shelvesHtml(),
+    // The list as the automatic steps left it: progress is kept per stored goal.
+    () => steps.push(...readGoals().map((goal) => () => liveGoalProgress(goal))),
+  ];
   const next = () => {
     const step = steps.shift();
     if (!step) return;
