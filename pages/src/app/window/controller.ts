@@ -215,9 +215,11 @@ export class WindowController {
   }
 
   private async setBackdrop(transparent: boolean): Promise<void> {
-    await this.optional('window_set_shadow', { value: !transparent });
     // Transparent while windowed so the rounded console shows; opaque black behind full screen.
-    await this.optional('window_set_background_color', { r: 0, g: 0, b: 0, a: transparent ? 0 : 255 });
+    await Promise.all([
+      this.optional('window_set_shadow', { value: !transparent }),
+      this.optional('window_set_background_color', { r: 0, g: 0, b: 0, a: transparent ? 0 : 255 }),
+    ]);
   }
 
   private async reveal(fullscreen: boolean): Promise<void> {
@@ -384,8 +386,10 @@ export class WindowController {
       return;
     }
     try {
-      if (!(await this.isVisible())) return;
-      const windowed = !(await this.isFullscreen()) && !(await this.isMaximized());
+      // Asked together: while the window changes, each answer waits for the host's busy main loop.
+      const [visible, fullscreen, maximized] = await Promise.all([this.isVisible(), this.isFullscreen(), this.isMaximized()]);
+      if (!visible) return;
+      const windowed = !fullscreen && !maximized;
       const value = windowed ? '1' : '0';
       if (value === this.windowed && !force) return;
       this.windowed = value;
