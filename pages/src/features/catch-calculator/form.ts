@@ -8,7 +8,7 @@ import {
 
 export type FieldKind = 'select' | 'number' | 'range' | 'check';
 
-export interface FieldSpec {
+export interface FieldDef {
   name: string;
   label: string;
   kind: FieldKind;
@@ -25,7 +25,7 @@ const indexed = (labels: readonly string[], from = 0) => labels.map((label, i) =
 const keyed = <T extends string | number>(list: readonly (readonly [T, string])[]) => list.map(([k, label]) => [String(k), label] as const);
 
 /** The number and choice fields, in form order (game, Pokédex, species and ball are built apart). */
-export const VALUE_FIELDS: readonly FieldSpec[] = [
+export const VALUE_FIELDS: readonly FieldDef[] = [
   { name: 'allyPokemonLevel', label: '己方宝可梦等级', kind: 'number', min: 1, max: 100, def: 100 },
   { name: 'isFishing', label: '是否钓鱼遭遇', kind: 'select', options: [['no', '否'], ['yes', '是']], def: 'no' },
   { name: 'sameSpeciesOppositeGender', label: '是否同种异性', kind: 'select', options: [['no', '否'], ['yes', '是']], def: 'no' },
@@ -51,7 +51,7 @@ export const VALUE_FIELDS: readonly FieldSpec[] = [
   { name: 'lgpePlayers', label: '投球玩家数', kind: 'select', options: keyed(LGPE_PLAYER_OPTIONS), def: '1' },
 ];
 
-export const BOX_FIELDS: readonly FieldSpec[] = [
+export const BOX_FIELDS: readonly FieldDef[] = [
   ['hasCatching', '防晃护符'], ['darkArea', '夜晚／洞穴（黑暗球）'], ['waterScene', '目标在水面／水中（潜水球；诱饵球仅朱紫／Z-A）'],
   ['caughtBefore', '已登记（重复球）'], ['svBackStrike', '背后突袭开始遭遇'], ['isStatic', '固定遭遇'], ['isAlpha', '头目宝可梦'],
   ['plaBackStrike', '背后突袭'], ['isMassOutbreak', '大量出现'], ['isBait', '树果诱饵加成'], ['plaFlyingTarget', '飞行目标（飞羽／翼／翎球）'],

@@ -12,7 +12,7 @@ import {
   CHART_EMPTY_TEXT, CHART_INDEPENDENT_TEXT, CaptureTables, CatchInput, CatchResult, computeCatch, formatChance,
   formatChartValue, formatCritical, holdsCoreRates, shakeChart,
 } from './engine';
-import { BOX_FIELDS, FIELD_BY_NAME, FieldSpec, VALUE_FIELDS, backStrikeField, visibleFields } from './form';
+import { BOX_FIELDS, FIELD_BY_NAME, FieldDef, VALUE_FIELDS, backStrikeField, visibleFields } from './form';
 import {
   Berry, CATCH_GAMES, CORE_RATE_NOTES, EncounterType, GameId, Status, ThrowQuality, ZaRank, ballForGame, ballLabel, ballsOfGame,
   catchGame, isGameId,
@@ -39,21 +39,21 @@ export interface CatchPanelDeps {
 const optionsHtml = (options: readonly (readonly [string, string])[], value: string) =>
   options.map(([key, label]) => `<option value="${escapeAttr(key)}"${key === value ? ' selected' : ''}>${escapeHtml(label)}</option>`).join('');
 
-function fieldHtml(spec: FieldSpec): string {
-  const tip = spec.tip ? ` title="${escapeAttr(spec.tip)}"` : '';
-  const head = `<span class="cc-label">${escapeHtml(spec.label)}</span>`;
-  if (spec.kind === 'select') {
-    return `<label class="cc-field" data-cc-field="${spec.name}"${tip}>${head}<select name="${spec.name}">${optionsHtml(spec.options ?? [], String(spec.def))}</select></label>`;
+function fieldHtml(fieldDef: FieldDef): string {
+  const tip = fieldDef.tip ? ` title="${escapeAttr(fieldDef.tip)}"` : '';
+  const head = `<span class="cc-label">${escapeHtml(fieldDef.label)}</span>`;
+  if (fieldDef.kind === 'select') {
+    return `<label class="cc-field" data-cc-field="${fieldDef.name}"${tip}>${head}<select name="${fieldDef.name}">${optionsHtml(fieldDef.options ?? [], String(fieldDef.def))}</select></label>`;
   }
-  if (spec.kind === 'range') {
-    return `<label class="cc-field cc-field-range" data-cc-field="${spec.name}"${tip}>${head}<span class="cc-range"><input type="range" name="${spec.name}" min="${spec.min}" max="${spec.max}" value="${spec.def}"><output data-cc-range-out="${spec.name}">${spec.def}%</output></span></label>`;
+  if (fieldDef.kind === 'range') {
+    return `<label class="cc-field cc-field-range" data-cc-field="${fieldDef.name}"${tip}>${head}<span class="cc-range"><input type="range" name="${fieldDef.name}" min="${fieldDef.min}" max="${fieldDef.max}" value="${fieldDef.def}"><output data-cc-range-out="${fieldDef.name}">${fieldDef.def}%</output></span></label>`;
   }
-  const placeholder = spec.placeholder ? ` placeholder="${escapeAttr(spec.placeholder)}"` : '';
-  return `<label class="cc-field" data-cc-field="${spec.name}"${tip}>${head}<input type="number" inputmode="numeric" name="${spec.name}" min="${spec.min}" max="${spec.max}" step="1" value="${spec.def}"${placeholder}></label>`;
+  const placeholder = fieldDef.placeholder ? ` placeholder="${escapeAttr(fieldDef.placeholder)}"` : '';
+  return `<label class="cc-field" data-cc-field="${fieldDef.name}"${tip}>${head}<input type="number" inputmode="numeric" name="${fieldDef.name}" min="${fieldDef.min}" max="${fieldDef.max}" step="1" value="${fieldDef.def}"${placeholder}></label>`;
 }
 
-const boxHtml = (spec: FieldSpec) =>
-  `<label class="cc-box" data-cc-field="${spec.name}"><input type="checkbox" name="${spec.name}"> ${escapeHtml(spec.label)}</label>`;
+const boxHtml = (fieldDef: FieldDef) =>
+  `<label class="cc-box" data-cc-field="${fieldDef.name}"><input type="checkbox" name="${fieldDef.name}"> ${escapeHtml(fieldDef.label)}</label>`;
 
 const PANEL_MARKUP = `<div class="catch-calc" data-catch-calc>
   <form class="cc-form" data-cc-form autocomplete="off" novalidate>
@@ -168,8 +168,8 @@ export class CatchPanel {
   }
 
   private numberOf(name: string): number {
-    const spec = FIELD_BY_NAME.get(name)!;
-    return clampInt(this.value(name), spec.min ?? 0, spec.max ?? 0, Number(spec.def));
+    const fieldDef = FIELD_BY_NAME.get(name)!;
+    return clampInt(this.value(name), fieldDef.min ?? 0, fieldDef.max ?? 0, Number(fieldDef.def));
   }
 
   get game(): GameId {
@@ -370,11 +370,11 @@ export class CatchPanel {
 
   private applyVisibility(): void {
     const shown = visibleFields(this.game, this.value('ball'), this.value('encounterType') as EncounterType);
-    for (const spec of [...VALUE_FIELDS, ...BOX_FIELDS]) {
-      const el = this.root.querySelector<HTMLElement>(`[data-cc-field="${spec.name}"]`);
-      if (el) el.hidden = !shown.has(spec.name);
+    for (const fieldDef of [...VALUE_FIELDS, ...BOX_FIELDS]) {
+      const el = this.root.querySelector<HTMLElement>(`[data-cc-field="${fieldDef.name}"]`);
+      if (el) el.hidden = !shown.has(fieldDef.name);
     }
-    this.root.querySelector<HTMLElement>('[data-cc-boxes]')!.hidden = !BOX_FIELDS.some((spec) => shown.has(spec.name));
+    this.root.querySelector<HTMLElement>('[data-cc-boxes]')!.hidden = !BOX_FIELDS.some((fieldDef) => shown.has(fieldDef.name));
   }
 
   /** Recomputes from the form and redraws the side panel. */
@@ -480,14 +480,14 @@ export class CatchPanel {
       this.recompute();
       return;
     }
-    const spec = FIELD_BY_NAME.get(name);
-    if (spec?.kind === 'number' && target instanceof HTMLInputElement) {
+    const fieldDef = FIELD_BY_NAME.get(name);
+    if (fieldDef?.kind === 'number' && target instanceof HTMLInputElement) {
       // A number brought into its range says so beside the field.
       const typed = target.value.trim();
       const kept = typed === '' ? '' : String(this.numberOf(name));
       if (typed !== '') target.value = kept;
-      const label = spec.label.replace(/（.*$/, '');
-      showFieldNote(target, typed !== '' && kept !== typed ? `${label}只能是 ${spec.min ?? 0}–${spec.max ?? 0} 的整数，已改成 ${kept}` : '');
+      const label = fieldDef.label.replace(/（.*$/, '');
+      showFieldNote(target, typed !== '' && kept !== typed ? `${label}只能是 ${fieldDef.min ?? 0}–${fieldDef.max ?? 0} 的整数，已改成 ${kept}` : '');
     }
     if (['hasCatching', 'caughtBefore', 'waterScene', 'badges', 'pokedexCaught', 'status'].includes(name)) this.saveSelection();
     this.recompute();

@@ -8,7 +8,7 @@ import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { isFavorite } from '../custom-cards/favorites';
 import { chipRow, detailSection, favoriteButton, filterSection, matchesWords, pill, resetButton, searchBox, words } from '../pokedex/kit';
 import { imageTag } from '../pokedex/images';
-import { mountCollection, sourceLine, type CollectionSpec } from './controller';
+import { mountCollection, sourceLine, type CollectionDefinition } from './controller';
 import { ensureStartupCollection } from './data';
 
 interface BallState {
@@ -80,7 +80,7 @@ export function openBallDetail(id: number): boolean {
   return true;
 }
 
-const spec: CollectionSpec<Ball> = {
+const definition: CollectionDefinition<Ball> = {
   view: 'balls',
   barId: 'ballFilters',
   contentId: 'ballContent',
@@ -116,4 +116,4 @@ const spec: CollectionSpec<Ball> = {
   head: (list) => `<span class="dex-count"><b>${list.length}</b> / ${balls().length} 种球</span>`,
 };
 
-export const ballView = mountCollection(spec);
+export const ballView = mountCollection(definition);

@@ -12,7 +12,7 @@ export const COLLECTION_PAGE = 72;
 /** How a dataset load ended: loaded (maybe with no records) or failed. */
 export type LoadState = 'ready' | 'failed';
 
-export interface CollectionSpec<T> {
+export interface CollectionDefinition<T> {
   view: ViewName;
   barId: string;
   contentId: string;
@@ -47,41 +47,41 @@ export interface CollectionController {
   reset(): void;
 }
 
-export function mountCollection<T>(spec: CollectionSpec<T>): CollectionController {
+export function mountCollection<T>(definition: CollectionDefinition<T>): CollectionController {
   let status: LoadState | 'loading' | 'idle' = 'idle';
   let visible = COLLECTION_PAGE;
   let list: T[] = [];
   let loading: Promise<LoadState> | null = null;
 
-  const section = () => document.getElementById(spec.contentId);
+  const section = () => document.getElementById(definition.contentId);
 
   function drawFilters(): void {
-    const host = filterHost(spec.barId);
+    const host = filterHost(definition.barId);
     if (!host) return;
-    host.innerHTML = spec.filters();
+    host.innerHTML = definition.filters();
     bindFilterFolds(host);
     if (host.dataset.bound) return;
     host.dataset.bound = '1';
     host.addEventListener('click', (event) => {
       const target = event.target as HTMLElement;
       if (target.closest('[data-action="reset"]')) {
-        spec.reset();
+        definition.reset();
         filtersChanged(true);
         return;
       }
       const chip = target.closest<HTMLElement>('[data-chip]');
-      if (chip && spec.apply({ kind: 'chip', name: chip.dataset.chip ?? '', value: chip.dataset.value ?? '' })) filtersChanged(true);
+      if (chip && definition.apply({ kind: 'chip', name: chip.dataset.chip ?? '', value: chip.dataset.value ?? '' })) filtersChanged(true);
     });
     const typed = frameThrottle(() => filtersChanged(false));
     host.addEventListener('input', (event) => {
       const input = event.target as HTMLInputElement;
       if (input.type !== 'search') return;
-      if (spec.apply({ kind: 'input', name: input.id, value: input.value })) typed();
+      if (definition.apply({ kind: 'input', name: input.id, value: input.value })) typed();
     });
     host.addEventListener('change', (event) => {
       const select = event.target as HTMLSelectElement;
       if (select.tagName !== 'SELECT') return;
-      if (spec.apply({ kind: 'select', name: select.id, value: select.value })) filtersChanged(true);
+      if (definition.apply({ kind: 'select', name: select.id, value: select.value })) filtersChanged(true);
     });
   }
 
@@ -93,20 +93,20 @@ export function mountCollection<T>(spec: CollectionSpec<T>): CollectionControlle
   }
 
   function cards(from: number, to: number): string {
-    return list.slice(from, to).map((item) => spec.card(item)).join('');
+    return list.slice(from, to).map((item) => definition.card(item)).join('');
   }
 
   function drawGrid(target: HTMLElement): void {
     const { body, head } = sectionParts(target);
-    list = spec.items();
-    if (head) head.innerHTML = spec.head ? spec.head(list) : `<span class="dex-count"><b>${list.length}</b> 条</span>`;
-    const note = spec.note?.() ?? '';
+    list = definition.items();
+    if (head) head.innerHTML = definition.head ? definition.head(list) : `<span class="dex-count"><b>${list.length}</b> 条</span>`;
+    const note = definition.note?.() ?? '';
     if (!list.length) {
-      body.innerHTML = `${note}${emptyHtml(spec.texts.empty)}`;
+      body.innerHTML = `${note}${emptyHtml(definition.texts.empty)}`;
       return;
     }
     const shown = Math.min(visible, list.length);
-    body.innerHTML = `${note}<div class="${spec.gridClass} dex-grid" data-collection-grid>${cards(0, shown)}</div>
+    body.innerHTML = `${note}<div class="${definition.gridClass} dex-grid" data-collection-grid>${cards(0, shown)}</div>
       <div class="dex-load-more-row"><button type="button" class="dex-load-more" data-action="more"${shown >= list.length ? ' hidden' : ''}>加载更多</button><span class="dex-shown">已显示 ${shown} / ${list.length}</span></div>`;
   }
 
@@ -136,10 +136,10 @@ export function mountCollection<T>(spec: CollectionSpec<T>): CollectionControlle
         return;
       }
       const card = el.closest<HTMLElement>('[data-item]');
-      if (card && target.contains(card)) spec.open(card.dataset.item ?? '');
+      if (card && target.contains(card)) definition.open(card.dataset.item ?? '');
     });
     target.addEventListener('scroll', frameThrottle(() => {
-      if (activeView() !== spec.view) return;
+      if (activeView() !== definition.view) return;
       const button = target.querySelector<HTMLElement>('[data-action="more"]');
       if (button && !button.hidden && target.scrollTop + target.clientHeight >= target.scrollHeight - 360) more(target);
     }), { passive: true });
@@ -147,7 +147,7 @@ export function mountCollection<T>(spec: CollectionSpec<T>): CollectionControlle
 
   function redraw(): void {
     const target = section();
-    if (!target || status !== 'ready' || activeView() !== spec.view) return;
+    if (!target || status !== 'ready' || activeView() !== definition.view) return;
     drawGrid(target);
   }
 
@@ -157,9 +157,9 @@ export function mountCollection<T>(spec: CollectionSpec<T>): CollectionControlle
     if (status !== 'ready') {
       status = 'loading';
       if (head) head.innerHTML = '';
-      body.innerHTML = loadingHtml(spec.texts.loading);
-      loading ??= spec.load().catch((error) => {
-        console.warn(`[collections] ${spec.view} 资料读取失败`, error);
+      body.innerHTML = loadingHtml(definition.texts.loading);
+      loading ??= definition.load().catch((error) => {
+        console.warn(`[collections] ${definition.view} 资料读取失败`, error);
         return 'failed' as LoadState;
       });
       const result = await loading;
@@ -167,10 +167,10 @@ export function mountCollection<T>(spec: CollectionSpec<T>): CollectionControlle
       status = result;
     }
     drawFilters();
-    if (activeView() !== spec.view) return;
+    if (activeView() !== definition.view) return;
     if (status === 'failed') {
       if (head) head.innerHTML = '';
-      body.innerHTML = failureHtml(spec.texts.failed);
+      body.innerHTML = failureHtml(definition.texts.failed);
       return;
     }
     drawGrid(target);

@@ -7,7 +7,7 @@ import { escapeAttr, escapeHtml, padSpeciesNumber } from '../../shared/ui/escape
 import { chipRow, detailSection, filterSection, infoRows, matchesWords, pill, resetButton, searchBox, words } from '../pokedex/kit';
 import { formImage, imageTag, pokemonImageTag } from '../pokedex/images';
 import type { PictureFrame } from '../../shared/ui/pokemon-picture';
-import { mountCollection, sourceLine, type CollectionSpec } from './controller';
+import { mountCollection, sourceLine, type CollectionDefinition } from './controller';
 import { eventsData, loadEventViews } from './data';
 import { generationText } from './items';
 
@@ -162,7 +162,7 @@ export function openEventDetail(id: string | number): boolean {
   return true;
 }
 
-const spec: CollectionSpec<DistributionRecord> = {
+const definition: CollectionDefinition<DistributionRecord> = {
   view: 'events',
   barId: 'eventFilters',
   contentId: 'eventContent',
@@ -201,4 +201,4 @@ const spec: CollectionSpec<DistributionRecord> = {
   head: (list) => `<span class="dex-count"><b>${list.length}</b> / ${records().length} 条配信</span>`,
 };
 
-export const eventView = mountCollection(spec);
+export const eventView = mountCollection(definition);

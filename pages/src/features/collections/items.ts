@@ -11,7 +11,7 @@ import { escapeAttr, escapeHtml, padSpeciesNumber } from '../../shared/ui/escape
 import { isFavorite } from '../custom-cards/favorites';
 import { chipRow, detailSection, favoriteButton, filterSection, inlineFailureHtml, matchesWords, pill, resetButton, searchBox, words } from '../pokedex/kit';
 import { imageTag } from '../pokedex/images';
-import { mountCollection, sourceLine, type CollectionSpec } from './controller';
+import { mountCollection, sourceLine, type CollectionDefinition } from './controller';
 import { itemsData, loadItemViews } from './data';
 
 export type ItemKind = 'held' | 'key';
@@ -156,7 +156,7 @@ function restoreKind(): void {
   if (kind === 'key' || kind === 'held') state.kind = kind;
 }
 
-const spec: CollectionSpec<ItemRecord> = {
+const definition: CollectionDefinition<ItemRecord> = {
   view: 'items',
   barId: 'itemFilters',
   contentId: 'itemContent',
@@ -206,7 +206,7 @@ const spec: CollectionSpec<ItemRecord> = {
   head: (items) => `<span class="dex-count">${state.kind === 'key' ? '珍贵道具' : '可携带道具'} <b>${items.length}</b> / ${list(state.kind).length}</span>`,
 };
 
-export const itemView = mountCollection(spec);
+export const itemView = mountCollection(definition);
 
 /** The item kind the view shows now (search hits switch it before opening). */
 export function setItemKind(kind: ItemKind): void {

@@ -10,7 +10,7 @@ import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { isFavorite } from '../custom-cards/favorites';
 import { chipRow, detailSection, favoriteButton, filterSection, infoRows, matchesWords, pill, resetButton, searchBox, words } from '../pokedex/kit';
 import { imageTag } from '../pokedex/images';
-import { mountCollection, sourceLine, type CollectionSpec } from './controller';
+import { mountCollection, sourceLine, type CollectionDefinition } from './controller';
 import { ensureStartupCollection } from './data';
 
 type Entry = Ribbon | Mark;
@@ -129,7 +129,7 @@ function applyTo(s: RibbonState, { kind, name, value }: { kind: string; name: st
 const favoritesRow = (s: RibbonState) => filterSection('偏好筛选', chipRow('favorites', [{ value: '', label: '全部' }, { value: 'favorite', label: '喜欢' }], s.favorites));
 const ribbonCategory = (e: Entry) => e.category ?? '';
 
-const ribbonSpec: CollectionSpec<Entry> = {
+const ribbonSpec: CollectionDefinition<Entry> = {
   view: 'ribbons',
   barId: 'ribbonFilters',
   contentId: 'ribbonContent',
@@ -153,7 +153,7 @@ const ribbonSpec: CollectionSpec<Entry> = {
 
 const markCategoryOf = (e: Entry) => markFilterCategory(e as Mark);
 
-const markSpec: CollectionSpec<Entry> = {
+const markSpec: CollectionDefinition<Entry> = {
   view: 'marks',
   barId: 'markFilters',
   contentId: 'markContent',

@@ -8,7 +8,7 @@ import { MOVE_CATEGORY_LABELS, moveValuesIn, type MoveValues } from '../../share
 import { escapeAttr, escapeHtml } from '../../shared/ui/escape';
 import { getDataLookups } from '../../shared/data/lookups';
 import { chipRow, detailSection, filterSection, matchesWords, resetButton, searchBox, selectBox, typeChip, words } from '../pokedex/kit';
-import { mountCollection, sourceLine, type CollectionSpec } from './controller';
+import { mountCollection, sourceLine, type CollectionDefinition } from './controller';
 import { loadTmViews, tmData, type TmVersion } from './data';
 
 type Tm = TmVersion['tms'][number];
@@ -106,7 +106,7 @@ export function openTmDetail(versionKey: string, code: string): boolean {
   return true;
 }
 
-const spec: CollectionSpec<Tm> = {
+const definition: CollectionDefinition<Tm> = {
   view: 'tms',
   barId: 'tmFilters',
   contentId: 'tmContent',
@@ -158,4 +158,4 @@ const spec: CollectionSpec<Tm> = {
   },
 };
 
-export const tmView = mountCollection(spec);
+export const tmView = mountCollection(definition);

@@ -8,21 +8,14 @@ import {
   readGlobal,
   writeGlobal,
 } from '../../shared/storage';
-import { parseKeyString } from './hotkeys';
+import { parseKeyString, type HotkeyPrefs } from './hotkeys';
 import { PANEL_SCALES, type BallPosition, type Edge, type Side } from './protocol';
 
 export { clearSavedWindow, normalizeSavedWindow, readSavedWindow, writeSavedWindow, type SavedMainWindow } from './saved-window';
 
-export interface FloatingBallPrefs {
+export interface FloatingBallPrefs extends HotkeyPrefs {
   snap: boolean;
   snapDistance: number;
-  openKey: string;
-  closeKey: string;
-  quickKeys: boolean;
-  plusKey: string;
-  minusKey: string;
-  prevKey: string;
-  nextKey: string;
   obsMode: boolean;
   lockPos: boolean;
   idleFade: boolean;

@@ -116,7 +116,8 @@ async function finishImport(outcome: ImportOutcome, doneText: string): Promise<v
   await reloadSoon();
 }
 
-async function importFromSettings(file: File): Promise<void> {
+/** Reads the picked file and runs one of the import flows on it; a file that cannot be read says why. */
+async function importPicked(file: File, run: (flows: { part: ImportPart; deps: ImportDeps }, text: string) => Promise<ImportOutcome>): Promise<void> {
   const picked = await readPickedBackup(file);
   if (!picked.ok) {
     showToast(picked.error, 'danger', { durationMs: 8000 });
@@ -124,7 +125,11 @@ async function importFromSettings(file: File): Promise<void> {
   }
   const flows = await importFlows();
   if (!flows) return;
-  await finishImport(await flows.part.importIntoSignedInProfile(picked.text, flows.deps), flows.part.IMPORT_DONE_TOAST);
+  await finishImport(await run(flows, picked.text), flows.part.IMPORT_DONE_TOAST);
+}
+
+function importFromSettings(file: File): Promise<void> {
+  return importPicked(file, (flows, text) => flows.part.importIntoSignedInProfile(text, flows.deps));
 }
 
 // ---- the settings' pages ----------------------------------------------------------
@@ -239,14 +244,5 @@ registerStartupTask('backup-reminder', () => {
 
 setLoginImport({
   visible: (profiles) => !profiles.some((p) => typeof p.cloudUid === 'string' && /^\d{6}$/.test(p.cloudUid)),
-  async run(file, password) {
-    const picked = await readPickedBackup(file);
-    if (!picked.ok) {
-      showToast(picked.error, 'danger', { durationMs: 8000 });
-      return;
-    }
-    const flows = await importFlows();
-    if (!flows) return;
-    await finishImport(await flows.part.importAsNewProfile(picked.text, password, flows.deps), flows.part.IMPORT_DONE_TOAST);
-  },
+  run: (file, password) => importPicked(file, (flows, text) => flows.part.importAsNewProfile(text, password, flows.deps)),
 });

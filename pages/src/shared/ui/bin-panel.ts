@@ -17,7 +17,7 @@ export interface BinEntryView {
   restoreTitle: string;
 }
 
-export interface BinPanelSpec {
+export interface BinPanelOptions {
   className: string;
   eyebrow: string;
   title: string;
@@ -55,7 +55,7 @@ function rowHtml(entry: BinEntryView, selecting: boolean, selected: boolean): st
  * Opens the bin panel in the detail drawer. Selection mode ends when the bin
  * becomes empty; the panel redraws after every action while it is shown.
  */
-export function openBinPanel(spec: BinPanelSpec): HTMLElement | null {
+export function openBinPanel(options: BinPanelOptions): HTMLElement | null {
   const drawer = document.getElementById('detailDrawer');
   const root = document.getElementById('detailContent');
   if (!drawer || !root) return null;
@@ -65,9 +65,9 @@ export function openBinPanel(spec: BinPanelSpec): HTMLElement | null {
   if (backdrop) backdrop.hidden = false;
   let selecting = false;
   const selected = new Set<string>();
-  const suffix = spec.countSuffix ?? ((n: number, max: number) => `（${n} / ${max}）`);
+  const suffix = options.countSuffix ?? ((n: number, max: number) => `（${n} / ${max}）`);
   const draw = (): void => {
-    const entries = spec.entries();
+    const entries = options.entries();
     if (!entries.length) selecting = false;
     for (const id of [...selected]) if (!entries.some((e) => e.id === id)) selected.delete(id);
     const all = entries.length > 0 && selected.size === entries.length;
@@ -77,22 +77,22 @@ export function openBinPanel(spec: BinPanelSpec): HTMLElement | null {
          <button type="button" class="btn" data-bin-action="cancel">取消</button>`
       : `<button type="button" class="btn" data-bin-action="select" title="自己挑要删除的卡"${entries.length ? '' : ' disabled'}>批量删除</button>
          <button type="button" class="btn btn-danger" data-bin-action="clear"${entries.length ? '' : ' disabled'}>清空回收站</button>`;
-    root.innerHTML = `<section class="bin-panel ${escapeAttr(spec.className)}" data-bin="${escapeAttr(spec.className)}"><span class="bin-eyebrow">${escapeHtml(spec.eyebrow)}</span><h3>${escapeHtml(spec.title)}</h3>
-      <p>${escapeHtml(spec.intro)}</p>
+    root.innerHTML = `<section class="bin-panel ${escapeAttr(options.className)}" data-bin="${escapeAttr(options.className)}"><span class="bin-eyebrow">${escapeHtml(options.eyebrow)}</span><h3>${escapeHtml(options.title)}</h3>
+      <p>${escapeHtml(options.intro)}</p>
       <div class="bin-tools">${tools}</div>
-      <h4>最近删除${escapeHtml(suffix(entries.length, spec.max))}</h4>
+      <h4>最近删除${escapeHtml(suffix(entries.length, options.max))}</h4>
       ${entries.length ? `<ul class="bin-list">${entries.map((e) => rowHtml(e, selecting, selected.has(e.id))).join('')}</ul>` : '<p class="bin-empty">回收站是空的。</p>'}</section>`;
   };
-  const stillShown = (): boolean => shownBin(root) === spec.className;
+  const stillShown = (): boolean => shownBin(root) === options.className;
   const purgeWithConfirm = async (ids: string[], mode: BinPurgeMode): Promise<boolean> => {
-    const entries = spec.entries().filter((e) => ids.includes(e.id));
+    const entries = options.entries().filter((e) => ids.includes(e.id));
     if (!entries.length) return false;
-    const text = binPurgeConfirmation(mode, spec.unit, entries.length, entries[0].name);
+    const text = binPurgeConfirmation(mode, options.unit, entries.length, entries[0].name);
     if (!(await confirmDialog({ ...text, tone: 'danger' }))) return false;
-    return spec.purge(entries.map((e) => e.id));
+    return options.purge(entries.map((e) => e.id));
   };
   draw();
-  shown = { className: spec.className, draw: () => { if (stillShown()) draw(); } };
+  shown = { className: options.className, draw: () => { if (stillShown()) draw(); } };
   root.onkeydown = (event) => {
     const row = (event.target as HTMLElement).closest<HTMLElement>('.bin-row.is-selecting');
     if (!row || (event.target as HTMLElement).tagName === 'INPUT' || (event.key !== ' ' && event.key !== 'Enter')) return;
@@ -107,14 +107,14 @@ export function openBinPanel(spec: BinPanelSpec): HTMLElement | null {
     if (!button) return;
     const entryId = button.closest<HTMLElement>('[data-entry-id]')?.dataset.entryId ?? '';
     switch (button.dataset.binAction) {
-      case 'restore': spec.restore(entryId); break;
+      case 'restore': options.restore(entryId); break;
       case 'purge': await purgeWithConfirm([entryId], 'one'); break;
-      case 'clear': await purgeWithConfirm(spec.entries().map((e) => e.id), 'all'); break;
+      case 'clear': await purgeWithConfirm(options.entries().map((e) => e.id), 'all'); break;
       case 'select': selecting = true; selected.clear(); break;
       case 'cancel': selecting = false; selected.clear(); break;
       case 'toggle': if (selected.has(entryId)) selected.delete(entryId); else selected.add(entryId); break;
       case 'all': {
-        const entries = spec.entries();
+        const entries = options.entries();
         if (selected.size === entries.length) selected.clear();
         else for (const e of entries) selected.add(e.id);
         break;
