@@ -140,19 +140,24 @@ describe('the Pokédex in the real window', () => {
 
   it('opens a species and a move from the global search', async () => {
     await openView(app, 'home', 'homeContent');
+    // What the page warned about, and where the drawer and the views stand, for a failed wait.
+    await js(app, `window.testWarnings = []; const warn = console.warn; console.warn = (...parts) => { window.testWarnings.push(parts.map(String).join(' ')); warn(...parts); }`);
+    const explain = () => js(app, `return { view: Array.from(document.querySelectorAll('.view-section, [id$="Content"]')).filter((s) => !s.hidden && s.id).map((s) => s.id),
+      drawerOpen: document.getElementById('detailDrawer').classList.contains('open'), detail: document.querySelector('#detailContent')?.firstElementChild?.outerHTML.slice(0, 160),
+      quickNavOpen: !document.getElementById('quickNavPanel')?.hidden, warnings: window.testWarnings }`);
     await js(app, `document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', ctrlKey: true, bubbles: true }))`);
     await waitFor('the quick navigation', async () => js(app, `const p = document.getElementById('quickNavPanel'); return p && !p.hidden`));
     await type(app, '#quickNavSearch', '雷丘');
     await waitFor('the hit', async () => js(app, `const t = document.querySelector('[data-group="pokemon"] .quick-nav-hit-title'); return t && t.textContent === '雷丘'`));
     await click(app, '[data-group="pokemon"] .quick-nav-hit');
-    await waitFor('the Pokédex detail of 雷丘', async () => js(app, `return !document.getElementById('pokedexContent').hidden && document.querySelector('.pokedex-detail')?.dataset.dexSpecies === '26'`), { timeoutMs: 15000 });
+    await waitFor('the Pokédex detail of 雷丘', async () => js(app, `return !document.getElementById('pokedexContent').hidden && document.querySelector('.pokedex-detail')?.dataset.dexSpecies === '26'`), { timeoutMs: 15000, explain });
     await closeDrawer(app);
     await js(app, `document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', ctrlKey: true, bubbles: true }))`);
     await waitFor('the quick navigation', async () => js(app, `const p = document.getElementById('quickNavPanel'); return p && !p.hidden`));
     await type(app, '#quickNavSearch', '十万伏特');
     await waitFor('the move hit', async () => js(app, `return !!document.querySelector('[data-group="moves"] .quick-nav-hit')`), { timeoutMs: 15000 });
     await click(app, '[data-group="moves"] .quick-nav-hit');
-    await waitFor('the move lookup', async () => js(app, `return !!document.querySelector('.move-lookup .move-learner')`), { timeoutMs: 15000 });
+    await waitFor('the move lookup', async () => js(app, `return !!document.querySelector('.move-lookup .move-learner')`), { timeoutMs: 15000, explain });
     await closeDrawer(app);
   });
 

@@ -33,7 +33,12 @@ const CLOCK_TICKS = 100;
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function waitFor(what, check, { timeoutMs = 10000, intervalMs = 100 } = {}) {
+/**
+ * Resolves with the first truthy answer of `check`, asked every `intervalMs`.
+ * On a timeout the error names `what` and the last answer, and what
+ * `explain` (when given) answers about the state that was waited on.
+ */
+export async function waitFor(what, check, { timeoutMs = 10000, intervalMs = 100, explain = null } = {}) {
   const deadline = Date.now() + timeoutMs;
   let last;
   while (Date.now() < deadline) {
@@ -45,7 +50,9 @@ export async function waitFor(what, check, { timeoutMs = 10000, intervalMs = 100
     }
     await sleep(intervalMs);
   }
-  throw new Error(`timed out waiting for ${what} (last: ${last instanceof Error ? last.message : JSON.stringify(last)})`);
+  let state = '';
+  if (explain) state = await Promise.resolve().then(explain).then((value) => `; state: ${JSON.stringify(value)}`, (error) => `; state unknown: ${error.message}`);
+  throw new Error(`timed out waiting for ${what} (last: ${last instanceof Error ? last.message : JSON.stringify(last)})${state}`);
 }
 
 function freePort() {
