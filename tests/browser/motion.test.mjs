@@ -34,10 +34,12 @@ describe('decorative motion', () => {
 
   it('runs the floor drift and the status light while the window is in use', async () => {
     // Motion runs only in the focused window; the window manager may not have given it the focus yet.
+    // Other animations (a toast sliding in) may run beside it for a moment.
+    const decoration = async () => (await running(app)).filter((name) => DECORATION.includes(name));
     await waitFor('the decoration to run', async () => {
       if (!(await js(app, 'return document.hasFocus()'))) await app.invokeOk('window_set_focus');
-      return JSON.stringify(await running(app)) === JSON.stringify(DECORATION);
-    });
+      return JSON.stringify(await decoration()) === JSON.stringify(DECORATION);
+    }, { timeoutMs: 20000, explain: async () => ({ focused: await js(app, 'return document.hasFocus()'), motion: await motionState(app), running: await running(app) }) });
     assert.equal(await motionState(app), 'run');
   });
 
