@@ -396,6 +396,15 @@ describe('hot keys the desktop refuses (a Wayland desktop whose portal cancels t
     await waitFor('ball mode', () => js(app, `return document.documentElement.classList.contains('counter-ball-mode')`));
     const { text } = await waitToast(app, '全局快捷键注册失败：', { tone: 'danger' });
     assert.match(text, /^全局快捷键注册失败：Alt \+ Shift \+ [ZXDAWS](、Alt \+ Shift \+ [ZXDAWS])*$/);
+    // The small window grows beside the ball until the failure can be read there, then shrinks back.
+    await waitFor('the whole toast inside the window', () => js(app, `const t = document.querySelector('#toastStack .toast-danger');
+      const r = t && t.getBoundingClientRect();
+      return !!r && r.width > 200 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight`));
+    await shot(app, 'ball-notice');
+    await waitFor('the small window again', async () => {
+      const size = await app.invokeOk('window_outer_size');
+      return size.width <= 80 && size.height <= 80;
+    }, { timeoutMs: 10000 });
     await waitFor('no key registered', async () => {
       for (const shortcut of KEYS) if (await app.invokeOk('global_shortcut_is_registered', { shortcut })) return false;
       return true;

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { resetToastsForTests, showToast } from '../../src/shared/ui/toast';
+import { TOAST_DURATION_MS, TOAST_LEAVE_MS, onToastsChange, resetToastsForTests, showToast } from '../../src/shared/ui/toast';
 
 function toasts(): HTMLElement[] {
   return Array.from(document.querySelectorAll<HTMLElement>('#toastStack .toast'));
@@ -84,6 +84,18 @@ describe('toasts', () => {
     document.querySelector<HTMLButtonElement>('.toast-action')!.click();
     expect(run).toHaveBeenCalledOnce();
     expect(visible()).toEqual([]);
+  });
+
+  it('tells a listener the tones on screen as toasts come and go, until it unsubscribes', () => {
+    const heard: string[][] = [];
+    const stop = onToastsChange((tones) => heard.push(tones));
+    showToast('已保存');
+    showToast('保存失败', 'danger');
+    vi.advanceTimersByTime(TOAST_DURATION_MS + TOAST_LEAVE_MS);
+    expect(heard).toEqual([['success'], ['success', 'danger'], ['danger'], []]);
+    stop();
+    showToast('提示', 'info');
+    expect(heard).toHaveLength(4);
   });
 
   it('puts message text in as text, never as markup', () => {

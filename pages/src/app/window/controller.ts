@@ -378,6 +378,26 @@ export class WindowController {
 
   // ---- appearance and page zoom ----------------------------------------------------------
 
+  /**
+   * Marks the page framed or not, for a caller that has already given the host
+   * window the matching shadow and backdrop (the ball restoring a saved window
+   * knows its state and need not ask the busy host).
+   */
+  noteAppearance(windowed: boolean): void {
+    this.windowed = windowed ? '1' : '0';
+    this.root.setAttribute('data-windowed', this.windowed);
+  }
+
+  /**
+   * Waits until the page shows the window at its size and that frame is
+   * painted. A caller that has itself seen the viewport reach the new size
+   * passes `sized` and waits for the painted frames only.
+   */
+  async waitForPaintedViewport(sized: boolean): Promise<void> {
+    if (sized) await nextFrames(2, 100);
+    else if (this.host.available) await waitForViewport(this.viewportPorts());
+  }
+
   /** data-windowed, the shadow and the backdrop follow whether the window is framed or full screen. */
   async refreshAppearance(force = false): Promise<void> {
     if (this.inLoginWindow || this.inBallMode) {

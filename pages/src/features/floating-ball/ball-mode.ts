@@ -22,7 +22,7 @@ import {
 } from '../../shared/host';
 import { notifyDataChanged } from '../../shared/storage';
 import { isConfirmOpen } from '../../shared/ui/confirm';
-import { showToast } from '../../shared/ui/toast';
+import { onToastsChange, showToast } from '../../shared/ui/toast';
 import {
   counterKey,
   counterMiniGameLabel,
@@ -134,6 +134,8 @@ const HUB_WIDTH = 300;
 const CARD_WIDTH = 340;
 const SETTINGS_WIDTH = 360;
 const PEEK_WIDTH = 240;
+/** Room beside the ball for up to three toasts while no panel shows them. */
+const NOTICE_SIZE = { w: 320, h: 160 };
 const HOT_KEY_FALLBACK_NOTE = '这个桌面不提供全局快捷键：只有卡维尔的窗口在前台时，快捷键才有效。';
 const PORTAL_NOTE = 'Wayland 桌面：快捷键交给桌面的全局快捷键服务，第一次使用时桌面会请你确认，也可能换成别的键。';
 const OPAQUE_NOTE = '没有运行窗口合成器：面板改用不透明底色，球按圆形裁切。';
@@ -157,6 +159,8 @@ interface BallRuntime {
   folded: boolean;
   settingsOpen: boolean;
   peek: boolean;
+  /** An info or danger toast is on screen: the window makes room for the toasts. */
+  notice: boolean;
   idle: boolean;
   exiting: boolean;
   ball: BallPosition;
@@ -182,7 +186,7 @@ interface BallRuntime {
 
 const st: BallRuntime = {
   active: false, busy: false, split: false, creating: false, current: 'hub', sourceKey: '',
-  panelOpen: false, menuOpen: false, menuOpenedAt: 0, folded: false, settingsOpen: false, peek: false, idle: false,
+  panelOpen: false, menuOpen: false, menuOpenedAt: 0, folded: false, settingsOpen: false, peek: false, notice: false, idle: false,
   exiting: false, ball: { x: 0, y: 0, edge: 'right' }, area: { x: 0, y: 0, w: 1920, h: 1080 }, scale: 1,
   lastRect: null, ballOffset: { x: 0, y: 0 }, prefs: { ...DEFAULT_BALL_PREFS }, saved: null, layoutSeq: 0,
   suppressUntil: 0, recording: null, recordHint: '', toolHandle: null, toolKey: '', hubGroup: '',
@@ -306,7 +310,7 @@ export async function exitCounterFloatingBall(): Promise<boolean> {
       await windowController().queue.run(async () => {
         await restore();
         await waitForWideViewport();
-      });
+      }, undefined, { checksViewport: true });
     } catch (error) {
       // The window could not be hidden: restore it in plain sight rather than leave it small.
       warn('[ball] 退出失败', error);
@@ -341,7 +345,7 @@ export async function recoverCounterFloatingBallWindow(): Promise<void> {
   try {
     await controller.queue.run(async () => {
       failures = await restoreMainWindow(saved);
-    });
+    }, undefined, { checksViewport: true });
   } catch (error) {
     warn('[ball] 退出失败', error);
     failures = await restoreMainWindow(saved);
@@ -465,17 +469,22 @@ async function ensureBallWindow(): Promise<void> {
 
 let readyWaiter: (() => void) | null = null;
 
-async function waitForViewportWhere(check: () => boolean, deadlineMs: number): Promise<void> {
+/** Polls `check` each frame's time until it holds (true) or the deadline passes (false). */
+async function waitForViewportWhere(check: () => boolean, deadlineMs: number): Promise<boolean> {
   const end = performance.now() + deadlineMs;
-  while (!check() && performance.now() < end) await new Promise((r) => setTimeout(r, 16));
+  while (!check()) {
+    if (performance.now() >= end) return false;
+    await new Promise((r) => setTimeout(r, 16));
+  }
+  return true;
 }
 
-function waitForSmallViewport(): Promise<void> {
+function waitForSmallViewport(): Promise<boolean> {
   const rect = st.lastRect;
   return waitForViewportWhere(() => !rect || (window.innerWidth <= rect.width + 1 && window.innerHeight <= rect.height + 1), 300);
 }
 
-function waitForWideViewport(): Promise<void> {
+function waitForWideViewport(): Promise<boolean> {
   return waitForViewportWhere(() => window.innerWidth > BALL_SIZE + 80, 300);
 }
 
@@ -528,7 +537,10 @@ function leaveAnimation(): Promise<void> {
   return new Promise((r) => setTimeout(r, BALL_LEAVE_MS));
 }
 
-/** Every step runs even when an earlier one failed; answers what failed. */
+/**
+ * Every step runs even when an earlier one failed; answers what failed. Ends
+ * once the restored window's first frame is painted.
+ */
 async function restoreMainWindow(saved: SavedMainWindow | null): Promise<string[]> {
   const failures: string[] = [];
   // Every step is sent at once (the host runs them in this order) and each
@@ -537,6 +549,9 @@ async function restoreMainWindow(saved: SavedMainWindow | null): Promise<string[
     failures.push(`${name}：${error instanceof Error ? error.message : String(error)}`);
   });
   const controller = windowController();
+  // A saved window's framing is known: it gets its shadow and backdrop at once
+  // instead of asking the host, whose answers wait behind the resize.
+  const windowed = saved ? !saved.fullscreen && !saved.maximized : null;
   const frame = saved
     ? Promise.all([hostWindow.scaleFactor().catch(() => 1), hostWindow.innerSize(), hostWindow.outerSize()]).catch(() => null)
     : Promise.resolve(null);
@@ -544,10 +559,10 @@ async function restoreMainWindow(saved: SavedMainWindow | null): Promise<string[
     step('置顶', () => hostWindow.setAlwaysOnTop(false)),
     step('任务栏', () => hostWindow.setSkipTaskbar(false)),
     step('大小', () => hostWindow.setResizable(false)),
-    step('阴影', () => hostWindow.setShadow(true)),
+    step('阴影', () => hostWindow.setShadow(windowed !== true)),
     step('边框', () => hostWindow.setDecorations(false)),
     step('标题', () => hostWindow.setTitle(document.title)),
-    step('背景', () => hostWindow.setBackgroundColor({ r: 0, g: 0, b: 0, a: 255 })),
+    step('背景', () => hostWindow.setBackgroundColor({ r: 0, g: 0, b: 0, a: windowed ? 0 : 255 })),
     step('点击', () => hostWindow.setIgnoreCursorEvents(false)),
     step('形状', () => invokeHost('window_set_shape', { pieces: null })),
   ];
@@ -567,15 +582,19 @@ async function restoreMainWindow(saved: SavedMainWindow | null): Promise<string[
   if (saved) later.push(step('缩放', () => controller.setZoom(saved.zoom)));
   await Promise.all(first);
   await Promise.all(later);
+  let sized = false;
   if (saved && measured) {
     // The shell comes back at its restored size in one layout, not first at the small one.
     const [f, inner, outer] = measured;
     const width = (saved.width - Math.max(0, outer.width - inner.width)) / f / saved.zoom;
-    await waitForViewportWhere(() => Math.abs(window.innerWidth - width) <= 2, 400);
+    const height = (saved.height - Math.max(0, outer.height - inner.height)) / f / saved.zoom;
+    sized = await waitForViewportWhere(() => Math.abs(window.innerWidth - width) <= 2 && Math.abs(window.innerHeight - height) <= 2, 400);
   }
   document.documentElement.classList.remove('counter-ball-mode', 'counter-ball-obs', 'counter-ball-opaque', 'counter-ball-keys-live');
   controller.updatePageZoom();
-  await step('外观', () => controller.refreshAppearance(true));
+  if (windowed === null) await step('外观', () => controller.refreshAppearance(true));
+  else controller.noteAppearance(windowed);
+  await controller.waitForPaintedViewport(sized);
   clearSavedWindow();
   return failures;
 }
@@ -661,6 +680,40 @@ function buildLayer(): void {
   };
   window.addEventListener('blur', blur);
   cleanups.push(() => window.removeEventListener('blur', blur));
+  cleanups.push(onToastsChange((tones) => setNotice(tones.some((tone) => tone !== 'success'))));
+  cleanups.push(() => {
+    st.notice = false;
+    placeToasts(null);
+  });
+}
+
+/**
+ * A failure (or a note) raised while the ball is small would show in a window
+ * too small to read it: the window grows beside the ball until the toasts are
+ * gone. A confirmation shows only with a panel open.
+ */
+function setNotice(on: boolean): void {
+  if (!on && !st.notice) return;
+  st.notice = on;
+  // Also while it stays on: the room follows the height of the toasts shown.
+  void requestLayout();
+}
+
+/**
+ * Puts the toast stack at a spot of the window (null: back where it sits in
+ * the window); answers the part of the window the toasts take up there.
+ */
+function placeToasts(at: { left: number; top: number; width: number; height: number } | null): { x: number; y: number; width: number; height: number } | null {
+  const stack = byId('toastStack');
+  if (!stack) return null;
+  stack.classList.toggle('is-ball-notice', !!at);
+  if (!at) {
+    for (const name of ['left', 'top', 'width']) stack.style.removeProperty(name);
+    return null;
+  }
+  place(stack, at.left, at.top);
+  stack.style.width = `${at.width}px`;
+  return { x: at.left, y: at.top, width: at.width, height: Math.min(at.height, Math.ceil(stack.getBoundingClientRect().height)) };
 }
 
 function renderBall(): void {
@@ -1399,6 +1452,9 @@ async function layoutNow(): Promise<void> {
   let panelAt = { left: m, top: m };
   let ballAt = { left: 0, top: 0 };
   const panel = panelSize();
+  // The toasts get their own room only while no panel is there to show them.
+  const notice = st.notice && !panel && !st.exiting;
+  let noticeAt: { left: number; top: number; width: number; height: number } | null = null;
   const pieces: { x: number; y: number; width: number; height: number; round?: boolean }[] = [];
   if (st.exiting) {
     rect = {
@@ -1406,9 +1462,10 @@ async function layoutNow(): Promise<void> {
       width: EXIT_WINDOW.width, height: EXIT_WINDOW.height,
     };
   } else if (st.split) {
-    const item = panel ?? { w: EMPTY_SLOT_SIZE, h: EMPTY_SLOT_SIZE };
+    const item = panel ?? (notice ? NOTICE_SIZE : { w: EMPTY_SLOT_SIZE, h: EMPTY_SLOT_SIZE });
     rect = splitLayout(st.ball, { side: st.prefs.panelSide, w: item.w, h: item.h }, st.area);
     if (panel) pieces.push({ x: m, y: m, width: panel.w - 2 * m, height: panel.h - 2 * m });
+    if (notice) noticeAt = { left: m, top: m, width: NOTICE_SIZE.w - 2 * m, height: NOTICE_SIZE.h - 2 * m };
   } else {
     const items: LayoutItem[] = [];
     if (panel) items.push({ side: st.prefs.panelSide, w: panel.w, h: panel.h, followBall: true });
@@ -1417,6 +1474,7 @@ async function layoutNow(): Promise<void> {
       items.push({ side: st.prefs.menuSide, w: size.w, h: size.h, followBall: false });
     }
     if (st.peek) items.push({ side: st.prefs.panelSide, w: PEEK_WIDTH, h: 150, followBall: false });
+    if (notice) items.push({ side: st.prefs.panelSide, w: NOTICE_SIZE.w, h: NOTICE_SIZE.h, followBall: false });
     const layout = layoutAroundBall(st.ball, items, st.area);
     rect = { x: layout.x, y: layout.y, width: layout.width, height: layout.height };
     ballAt = { left: layout.ballX, top: layout.ballY };
@@ -1437,7 +1495,13 @@ async function layoutNow(): Promise<void> {
       place(byId('counterBallPeek'), placed.left, placed.top);
       pieces.push({ x: placed.left, y: placed.top, width: placed.w, height: placed.h });
     }
+    if (notice) {
+      const placed = layout.items[i++];
+      noticeAt = { left: placed.left + m, top: placed.top + m, width: placed.w - 2 * m, height: placed.h - 2 * m };
+    }
   }
+  const toasts = placeToasts(noticeAt);
+  if (toasts) pieces.push(toasts);
   st.ballOffset = { x: ballAt.left, y: ballAt.top };
   place(byId('counterFloatingBall'), ballAt.left, ballAt.top);
   place(byId('counterBallPanel'), panelAt.left, panelAt.top);
@@ -1447,7 +1511,7 @@ async function layoutNow(): Promise<void> {
   await windowController().setWindowRect(rect);
   st.lastRect = rect;
   st.lastMainPos = null;
-  const clickThrough = st.split && !panel && !st.peek && !st.menuOpen && !st.exiting;
+  const clickThrough = st.split && !panel && !notice && !st.peek && !st.menuOpen && !st.exiting;
   await hostWindow.setIgnoreCursorEvents(clickThrough).catch(() => undefined);
   if (!st.desktop.transparent) {
     // Without a compositor only what the page draws may show: no black square around the ball or the empty slot.

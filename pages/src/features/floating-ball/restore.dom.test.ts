@@ -73,6 +73,22 @@ describe('a main window left in ball mode by a reload', () => {
     else expect(danger).toBeNull();
   }, 10000);
 
+  it.each([
+    ['full screen', { fullscreen: true, maximized: false }, { shadow: true, alpha: 255, windowed: '0' }],
+    ['maximised', { fullscreen: false, maximized: true }, { shadow: true, alpha: 255, windowed: '0' }],
+    ['framed', { fullscreen: false, maximized: false }, { shadow: false, alpha: 0, windowed: '1' }],
+  ])('gives a %s window the framing it was saved with, without asking the host', async (_case, framing, expected) => {
+    const calls = fakeHost(null);
+    sessionStore()?.setItem(FLOATING_BALL_SESSION_KEY, JSON.stringify({ ...SAVED, ...framing }));
+    await recoverCounterFloatingBallWindow();
+    const last = (command: string) => calls.filter((c) => c.command === command).at(-1)?.args;
+    expect(last('window_set_shadow')).toEqual({ value: expected.shadow });
+    expect(last('window_set_background_color')).toEqual({ r: 0, g: 0, b: 0, a: expected.alpha });
+    expect(document.documentElement.getAttribute('data-windowed')).toBe(expected.windowed);
+    // While the window changes the host answers late: the saved state is enough.
+    expect(calls.map((c) => c.command)).not.toContain('window_is_fullscreen');
+  }, 10000);
+
   it('does nothing without a saved window', async () => {
     const calls = fakeHost(null);
     await recoverCounterFloatingBallWindow();

@@ -32,6 +32,29 @@ interface LiveToast {
 const live: LiveToast[] = [];
 const lastShownAt = new Map<string, number>();
 
+type ToastsListener = (tones: ToastTone[]) => void;
+const listeners = new Set<ToastsListener>();
+
+/**
+ * Tells `listener` the tones of the toasts on screen whenever one comes or
+ * goes (the floating ball makes room for them). Returns the unsubscribe.
+ */
+export function onToastsChange(listener: ToastsListener): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+function tellListeners(): void {
+  const tones = live.map((toast) => toast.element.dataset.tone as ToastTone);
+  for (const listener of listeners) {
+    try {
+      listener(tones);
+    } catch (error) {
+      console.warn('[toast] 提示监听失败', error);
+    }
+  }
+}
+
 function stackElement(): HTMLElement {
   let stack = document.getElementById('toastStack');
   if (!stack) {
@@ -96,6 +119,7 @@ function dismiss(toast: LiveToast): void {
     toast.element.remove();
     const index = live.indexOf(toast);
     if (index >= 0) live.splice(index, 1);
+    tellListeners();
   }, TOAST_LEAVE_MS);
 }
 
@@ -171,6 +195,7 @@ export function showToast(message: string, tone: ToastTone = 'success', options:
   stack.appendChild(element);
   watchPointer();
   placeStack(stack);
+  tellListeners();
 
   const duration = options.durationMs && options.durationMs > 0
     ? options.durationMs
