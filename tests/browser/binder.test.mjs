@@ -9,9 +9,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import {
-  click, clickText, currentUid, js, launchLoggedIn, openToolsView, openView, removeHome, storeEntries, storeSet, textOf, type, waitToast,
-} from './lib/app-steps.mjs';
+import { click, clickText, currentUid, js, launchLoggedIn, openToolsView, openView, removeHome, rightClick, storeEntries, storeSet, textOf, type, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR;
 const HUNT_KEY = 'sv::fixed_sl::-1';
@@ -226,8 +224,7 @@ describe('the card binder in the real application', () => {
 
   it('the card menu offers 编辑这张卡 and 喜欢 ♥ on an edit card', async () => {
     const menu = async () => {
-      await js(app, `const c = document.querySelector('#customCardGrid [data-card-id="raichu"]'); const r = c.getBoundingClientRect();
-        c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20 }))`);
+      await rightClick(app, '#customCardGrid [data-card-id="raichu"]');
       await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden && m.children.length > 0`));
       return js(app, `return [...document.querySelectorAll('.card-menu [role="menuitem"]')].map((b) => b.firstChild.textContent)`);
     };

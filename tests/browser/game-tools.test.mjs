@@ -7,7 +7,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, clickText, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, storeJson, textOf, type, waitToast } from './lib/app-steps.mjs';
+import { click, clickText, currentUid, js, launchLoggedIn, openToolsView, parkPointer, removeHome, rightClick, storeJson, textOf, type, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 
@@ -56,8 +56,7 @@ describe('game tools in the real application', () => {
 
   it('pins a tool card from its right-click menu and unpins it again', async () => {
     const menuFor = async (key) => {
-      await js(app, `const card = document.querySelector('[data-tool-card="' + arguments[0] + '"]'); const r = card.getBoundingClientRect();
-        card.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 8, clientY: r.top + 8 }))`, [key]);
+      await rightClick(app, `[data-tool-card="${key}"]`, { at: [8, 8] });
       await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden`));
       return js(app, `return Array.from(document.querySelectorAll('.card-menu button')).map((b) => b.firstChild.textContent)`);
     };

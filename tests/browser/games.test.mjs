@@ -8,7 +8,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, clickText, currentUid, js, launchLoggedIn, openView, removeHome, storeJson, storeSet, type, waitToast } from './lib/app-steps.mjs';
+import { click, clickText, currentUid, js, launchLoggedIn, openView, removeHome, rightClick, storeJson, storeSet, type, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 const MARKUP_LABEL = '<img src=x onerror="window.__labelRan=1"><b>粗</b>';
@@ -93,9 +93,7 @@ describe('the games view in the real window', () => {
   });
 
   it('opens the modal from the card menu, and a HOME save registers GO too', async () => {
-    await js(app, `const c = document.querySelector(arguments[0]); c.scrollIntoView({ block: 'center' });
-      const r = c.getBoundingClientRect();
-      c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20 }))`, [card('宝可梦HOME')]);
+    await rightClick(app, card('宝可梦HOME'));
     await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden`));
     const labels = await js(app, `return Array.from(document.querySelectorAll('.card-menu [data-entry]')).map((b) => b.textContent)`);
     assert.deepEqual(labels, ['编辑训练家 ID', '添加到主力版本', '复制名字']);

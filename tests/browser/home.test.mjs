@@ -10,9 +10,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import {
-  click, clickText, currentUid, fill, js, launchLoggedIn, logIn, markToasts, openView, reloadPage, removeHome, storeEntries, storeJson, storeSet, textOf, type, waitToast,
-} from './lib/app-steps.mjs';
+import { click, clickText, currentUid, fill, js, launchLoggedIn, logIn, markToasts, openView, reloadPage, removeHome, rightClick, storeEntries, storeJson, storeSet, textOf, type, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR;
 const NOW = Date.now();
@@ -151,8 +149,7 @@ describe('the home page in the real application', () => {
     assert.equal(await js(app, `return document.querySelectorAll('.partner-slot:not(.is-empty)').length`), 6);
     await openView(app, 'custom', 'customContent');
     await waitFor('the card grid', () => js(app, `return !!document.querySelector('#customCardGrid [data-card-id="p7"]')`));
-    await js(app, `const c = document.querySelector('#customCardGrid [data-card-id="p7"]'); const r = c.getBoundingClientRect();
-      c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20 }))`);
+    await rightClick(app, '#customCardGrid [data-card-id="p7"]');
     await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden && m.children.length > 0`));
     await clickText(app, '.card-menu [role="menuitem"]', '加入展示');
     await waitFor('the replace menu', () => js(app, `const m = document.getElementById('partnerReplaceMenu'); return !!m && !m.hidden`));
@@ -236,8 +233,7 @@ describe('the home page in the real application', () => {
     assert.equal(await textOf(app, '.tc-main .tc-tag'), '默认');
     await openView(app, 'games', 'gamesContent');
     await waitFor('the 紫 card', () => js(app, `return !!document.querySelector('.home-game-card[data-game-title="紫"]')`));
-    await js(app, `const c = document.querySelector('.home-game-card[data-game-title="紫"]'); c.scrollIntoView({ block: 'center' }); const r = c.getBoundingClientRect();
-      c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 20, clientY: r.top + 20 }))`);
+    await rightClick(app, '.home-game-card[data-game-title="紫"]');
     await waitFor('the card menu', () => js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden`));
     await clickText(app, '.card-menu [role="menuitem"]', '添加到主力版本');
     await waitToast(app, '已把「紫」设为主力版本');

@@ -8,7 +8,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, launchLoggedIn, logIn, openView, storeJson, storeSet, type } from './lib/app-steps.mjs';
+import { click, currentUid, js, launchLoggedIn, logIn, openView, rightClick, storeJson, storeSet, type } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 async function shot(app, name) {
@@ -163,8 +163,7 @@ describe('the Pokédex in the real window', () => {
 
   it('favours a Pokédex card from its card menu', async () => {
     await openDex(app);
-    await js(app, `const card = document.querySelector('#pokedexGrid .pokemon-card[data-dex-species="1"]'); const r = card.getBoundingClientRect();
-      card.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 5, clientY: r.top + 5 }))`);
+    await rightClick(app, '#pokedexGrid .pokemon-card[data-dex-species="1"]', { at: [5, 5] });
     await waitFor('the card menu', async () => js(app, `const m = document.querySelector('.card-menu'); return m && !m.hidden`));
     await click(app, '.card-menu button:nth-child(2)');
     await waitFor('the favourite', async () => js(app, `return document.querySelector('#pokedexGrid .pokemon-card[data-dex-species="1"] .dex-fav').getAttribute('aria-pressed') === 'true'`));

@@ -6,7 +6,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { BINARY, launch, makeHome, sleep, waitFor } from './lib/app.mjs';
-import { click, currentUid, js, logIn, reloadPage, storeEntries, storeGet, storeSet, type, waitReady, waitToast } from './lib/app-steps.mjs';
+import { click, currentUid, js, logIn, reloadPage, rightClick, storeEntries, storeGet, storeSet, type, waitReady, waitToast } from './lib/app-steps.mjs';
 
 const SHOTS = process.env.CARVELLE_SHOTS_DIR || '';
 // The regions of index.html in document order, as the page tests read them too.
@@ -89,12 +89,15 @@ describe('page shell in the real application', () => {
 
   it('the shared steps press only what a user could hit and wait for a missing field', async () => {
     await click(app, '.mode-nav [data-view="home"]');
+    await waitFor('a tool card', async () => js(app, `return !!document.querySelector('#homeContent .home-tool-card')`));
     // A clear layer over the whole window takes every press: the click waits for it to go.
     await js(app, `const veil = document.createElement('div'); veil.id = 'stepsVeil';
       veil.style.cssText = 'position: fixed; inset: 0; z-index: 2147483647;'; document.body.append(veil);`);
     try {
       await assert.rejects(click(app, '.mode-nav [data-view="games"]', { timeoutMs: 1500 }), /timed out waiting for a clickable/);
       assert.deepEqual(await shownContent(app), ['homeContent']);
+      await assert.rejects(rightClick(app, '#homeContent .home-tool-card', { timeoutMs: 1500 }), /timed out waiting for a right-clickable/);
+      assert.equal(await js(app, `const m = document.querySelector('.card-menu'); return !!m && !m.hidden`), false, 'no card menu under the layer');
     } finally {
       await js(app, `document.getElementById('stepsVeil')?.remove()`);
     }
@@ -128,8 +131,7 @@ describe('page shell in the real application', () => {
   it('opens the card menu on a right click on a tool card', async () => {
     await click(app, '.mode-nav [data-view="tools"]');
     await waitFor('a tool card', async () => js(app, `return !!document.querySelector('#homeContent .home-tool-card')`));
-    await js(app, `const card = document.querySelector('#homeContent .home-tool-card'); const r = card.getBoundingClientRect();
-      card.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 5, clientY: r.top + 5 }))`);
+    await rightClick(app, '#homeContent .home-tool-card', { at: [5, 5] });
     await waitFor('the card menu', async () => js(app, `const m = document.querySelector('.card-menu'); return m && !m.hidden`));
     const labels = await js(app, `return Array.from(document.querySelectorAll('.card-menu button')).map((b) => b.firstChild.textContent)`);
     assert.equal(labels[0], '打开');

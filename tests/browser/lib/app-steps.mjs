@@ -55,6 +55,31 @@ export async function clickText(app, selector, text, { timeoutMs = 10000 } = {})
 }
 
 /**
+ * Right-clicks the first rendered element matching `selector` as a user
+ * would: scrolled into view, at `at` (pixels from its top left corner), once
+ * the element itself lies under that spot; the press and the context menu
+ * event go to what lies there, as the mouse's do. Retried until then.
+ */
+export async function rightClick(app, selector, { at = [20, 20], timeoutMs = 10000 } = {}) {
+  await waitFor(`a right-clickable ${selector}`, () => js(app, `const [selector, dx, dy] = arguments;
+    const el = Array.from(document.querySelectorAll(selector)).find((e) => e.getClientRects().length > 0);
+    if (!el) return false;
+    el.scrollIntoView({ block: 'center', inline: 'center' });
+    const r = el.getBoundingClientRect();
+    const x = r.left + Math.min(dx, r.width / 2);
+    const y = r.top + Math.min(dy, r.height / 2);
+    const hit = document.elementFromPoint(x, y);
+    if (!hit || !(el === hit || el.contains(hit))) return false;
+    const at = { bubbles: true, cancelable: true, composed: true, clientX: x, clientY: y, button: 2, buttons: 2 };
+    hit.dispatchEvent(new PointerEvent('pointerdown', { ...at, pointerType: 'mouse', isPrimary: true }));
+    hit.dispatchEvent(new MouseEvent('mousedown', at));
+    hit.dispatchEvent(new PointerEvent('pointerup', { ...at, buttons: 0, pointerType: 'mouse', isPrimary: true }));
+    hit.dispatchEvent(new MouseEvent('mouseup', { ...at, buttons: 0 }));
+    hit.dispatchEvent(new MouseEvent('contextmenu', { ...at, buttons: 0 }));
+    return true;`, [selector, at[0], at[1]]), { timeoutMs });
+}
+
+/**
  * Sets a field's value (a box's ticked state) once the field is there, and
  * raises the events a user's typing or choosing raises.
  */
