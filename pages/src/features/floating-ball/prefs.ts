@@ -5,7 +5,7 @@
 import {
   FLOATING_BALL_POSITION_KEY,
   FLOATING_BALL_PREFS_KEY,
-  readGlobal,
+  readGlobalJson,
   writeGlobal,
 } from '../../shared/storage';
 import { parseKeyString, type HotkeyPrefs } from './hotkeys';
@@ -91,17 +91,8 @@ export function normalizeBallPosition(raw: unknown): BallPosition | null {
   return { edge: v.edge as Edge, x: v.x, y: v.y };
 }
 
-function parse(text: string | null): unknown {
-  if (text === null) return null;
-  try {
-    return JSON.parse(text);
-  } catch {
-    return null;
-  }
-}
-
 export function readBallPrefs(): FloatingBallPrefs {
-  return normalizeBallPrefs(parse(readGlobal(FLOATING_BALL_PREFS_KEY)));
+  return normalizeBallPrefs(readGlobalJson<unknown>(FLOATING_BALL_PREFS_KEY, null));
 }
 
 /** Stores the preferences; throws when storage refuses (the caller keeps the previous ones). */
@@ -110,7 +101,7 @@ export function writeBallPrefs(prefs: FloatingBallPrefs): void {
 }
 
 export function readBallPosition(): BallPosition | null {
-  return normalizeBallPosition(parse(readGlobal(FLOATING_BALL_POSITION_KEY)));
+  return normalizeBallPosition(readGlobalJson<unknown>(FLOATING_BALL_POSITION_KEY, null));
 }
 
 export function writeBallPosition(position: BallPosition): void {
