@@ -106,9 +106,11 @@ describe('every screen looks finished', () => {
     await waitFor('the toast', () => js(app, `return [...document.querySelectorAll('#toastStack .toast')].some((t) => /已复制：测试卡|复制失败/.test(t.textContent))`));
     const placed = await js(app, `const stack = document.getElementById('toastStack'), card = document.getElementById('toastProbe');
       const a = stack.getBoundingClientRect(), b = card.getBoundingClientRect();
+      const focused = document.activeElement === card;
       card.remove();
-      return { top: stack.classList.contains('is-top'), overlap: a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom };`);
-    assert.deepEqual(placed, { top: true, overlap: false });
+      return { focused, top: stack.classList.contains('is-top'), overlap: a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom };`);
+    // The menu gives the focus back to its card, and the stack keeps off both.
+    assert.deepEqual(placed, { focused: true, top: true, overlap: false });
   });
 
   it('at a 1440 × 900 window and under the narrow-window zoom nothing overflows', { timeout: 900000 }, async () => {

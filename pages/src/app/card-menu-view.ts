@@ -3,15 +3,25 @@ import { cardMenuEntries, type CardMenuEntry } from './card-menu';
 
 let menu: HTMLElement | null = null;
 let current: CardMenuEntry[] = [];
+let invoker: HTMLElement | null = null;
 
-function closeMenu(): void {
+/**
+ * Hides the menu. After a choice or Escape the focus goes back to the card
+ * (a hidden menu would leave it nowhere, and the answer's toast keeps off
+ * the focused card); a press elsewhere keeps the focus where it went.
+ */
+function closeMenu(returnFocus: boolean): void {
+  const hadFocus = !!menu && menu.contains(document.activeElement);
   if (menu) menu.hidden = true;
   current = [];
+  if (returnFocus && hadFocus && invoker?.isConnected) invoker.focus({ preventScroll: true });
+  invoker = null;
 }
 
 export function openCardMenu(card: HTMLElement, x: number, y: number): void {
   bindMenuClosing();
   current = cardMenuEntries(card);
+  invoker = card;
   if (!menu) {
     menu = document.createElement('div');
     menu.className = 'card-menu';
@@ -20,7 +30,7 @@ export function openCardMenu(card: HTMLElement, x: number, y: number): void {
       const item = (event.target as HTMLElement).closest<HTMLElement>('[data-entry]');
       if (!item) return;
       const entry = current[Number(item.dataset.entry)];
-      closeMenu();
+      closeMenu(true);
       entry?.run();
     });
     document.body.appendChild(menu);
@@ -50,12 +60,12 @@ function bindMenuClosing(): void {
   if (closingBound) return;
   closingBound = true;
   document.addEventListener('pointerdown', (event) => {
-    if (menu && !menu.hidden && !menu.contains(event.target as Node)) closeMenu();
+    if (menu && !menu.hidden && !menu.contains(event.target as Node)) closeMenu(false);
   }, true);
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && menu && !menu.hidden) {
       event.preventDefault();
-      closeMenu();
+      closeMenu(true);
     }
   });
 }

@@ -3,7 +3,7 @@
 // Its position is in layout pixels (as element rectangles are); pointer
 // positions and the viewport are brought there through the page zoom.
 import { arrowDirection, cursorKeyDirection } from './cursor-keys';
-import { layoutPoint, layoutViewport, pointerPoint } from './window/page-zoom';
+import { layoutPoint, layoutViewport, pointerPoint } from '../shared/page-zoom';
 
 export const FRAME_MS = 1000 / 60;
 const STEP_MIN = 3;

@@ -6,7 +6,7 @@ import { configureStorage } from '../shared/storage';
 import { MemoryStorage } from '../shared/storage/memory-storage';
 import { bindVirtualCursor } from './pixel-cursor';
 import { bindQuickNavKey } from './quick-nav/key';
-import { setPageZoomFactor } from './window/page-zoom';
+import { setPageZoomFactor } from '../shared/page-zoom';
 
 const ZOOM = 0.5;
 

@@ -98,6 +98,37 @@ describe('toasts', () => {
     expect(heard).toHaveLength(4);
   });
 
+  // The stack sits at 300–500 × 796–836 (bottom centre) in these cases.
+  it.each([
+    ['a press under the stack, even the first of the page', { x: 400, y: 820 }, 0, 1, true],
+    ['a press well clear of it', { x: 100, y: 100 }, 0, 1, false],
+    ['a press under it more than five seconds ago', { x: 400, y: 820 }, 5000, 1, false],
+    // Under the narrow-window zoom the press comes in unzoomed pixels, the stack's box in layout pixels.
+    ['a press under it at a zoom of one half', { x: 200, y: 410 }, 0, 0.5, true],
+    ['a press clear of it at a zoom of one half', { x: 400, y: 820 }, 0, 0.5, false],
+  ])('places the stack at the top only for a fresh press under it: %s', async (_case, at, ageMs, zoom, top) => {
+    // A fresh module: the page has shown no toast yet when the press comes.
+    vi.resetModules();
+    const fresh = await import('../../src/shared/ui/toast');
+    const { setPageZoomFactor } = await import('../../src/shared/page-zoom');
+    setPageZoomFactor(zoom);
+    onTestFinished(() => {
+      fresh.resetToastsForTests();
+      setPageZoomFactor(1);
+    });
+    let stack = document.getElementById('toastStack');
+    if (!stack) {
+      stack = document.createElement('div');
+      stack.id = 'toastStack';
+      document.body.appendChild(stack);
+    }
+    stack.getBoundingClientRect = () => ({ left: 300, right: 500, top: 796, bottom: 836, width: 200, height: 40, x: 300, y: 796, toJSON: () => ({}) }) as DOMRect;
+    document.body.dispatchEvent(new MouseEvent('pointerdown', { bubbles: true, clientX: at.x, clientY: at.y }));
+    vi.advanceTimersByTime(ageMs);
+    fresh.showToast('复制失败', 'danger');
+    expect(stack.classList.contains('is-top')).toBe(top);
+  });
+
   it('puts message text in as text, never as markup', () => {
     showToast('<img src=x onerror=alert(1)>');
     expect(document.querySelector('#toastStack img')).toBeNull();

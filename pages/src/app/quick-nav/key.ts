@@ -2,7 +2,7 @@
 // right edge; its record lives in QUICK_NAV_POS_STORAGE_KEY. Positions are in
 // layout pixels: pointer positions and the viewport go through the page zoom.
 import { QUICK_NAV_POS_STORAGE_KEY, readGlobalJson, writeGlobal } from '../../shared/storage';
-import { layoutPoint, layoutViewport } from '../window/page-zoom';
+import { layoutPoint, layoutViewport } from '../../shared/page-zoom';
 
 export type KeyMode = 'home' | 'free' | 'docked';
 

@@ -19,7 +19,7 @@ import {
   type ResolutionChoice,
   type Size,
 } from './resolution';
-import { setPageZoomFactor } from './page-zoom';
+import { setPageZoomFactor } from '../../shared/page-zoom';
 import { TransitionQueue, waitForViewport } from './transitions';
 
 export interface WindowHost {

@@ -43,7 +43,7 @@ describe('Escape', () => {
 });
 
 describe('narrow-window coordinates', async () => {
-  const { layoutPoint, layoutViewport, setPageZoomFactor } = await import('./page-zoom');
+  const { layoutPoint, layoutViewport, setPageZoomFactor } = await import('../../shared/page-zoom');
   it('divides pointer positions and the viewport by the factor', () => {
     setPageZoomFactor(0.8);
     expect(layoutPoint({ clientX: 400, clientY: 80 })).toEqual({ x: 500, y: 100 });

@@ -12,7 +12,7 @@ import { CLOAK_FAILED_ERROR } from './transitions';
 
 export { WindowController } from './controller';
 export { EXIT_CONFIRM_MESSAGE } from './bind';
-export { layoutPoint, layoutRect, layoutViewport, pageZoomFactor } from './page-zoom';
+export { layoutPoint, layoutRect, layoutViewport, pageZoomFactor } from '../../shared/page-zoom';
 
 let controller: WindowController | null = null;
 let started = false;

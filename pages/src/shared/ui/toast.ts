@@ -2,6 +2,7 @@
 // At most three are visible, the same plain text twice within a second shows
 // once, and the stack is a single polite live region. A toast with actions is
 // never dropped as a repeat: two quick deletions each need their own undo.
+import { layoutPoint } from '../page-zoom';
 
 export type ToastTone = 'success' | 'info' | 'danger';
 
@@ -69,15 +70,14 @@ function stackElement(): HTMLElement {
 }
 
 // Where the user acted last (pointer and keyboard focus): the stack moves out of its way.
+// The press is watched from the start (the first toast of a page answers a press
+// made before it) and kept in layout pixels, as the rectangles it is compared with.
 const POINTER_MEMORY_MS = 5000;
 const POINTER_REACH = 16;
 let lastPointer: { x: number; y: number; at: number } | null = null;
-let watchingPointer = false;
 
-function watchPointer(): void {
-  if (watchingPointer) return;
-  watchingPointer = true;
-  document.addEventListener('pointerdown', (event) => { lastPointer = { x: event.clientX, y: event.clientY, at: Date.now() }; }, true);
+if (typeof document !== 'undefined') {
+  document.addEventListener('pointerdown', (event) => { lastPointer = { ...layoutPoint(event), at: Date.now() }; }, true);
 }
 
 interface Box { left: number; top: number; right: number; bottom: number }
@@ -193,7 +193,6 @@ export function showToast(message: string, tone: ToastTone = 'success', options:
   live.push(toast);
   const stack = stackElement();
   stack.appendChild(element);
-  watchPointer();
   placeStack(stack);
   tellListeners();
 
@@ -203,11 +202,12 @@ export function showToast(message: string, tone: ToastTone = 'success', options:
   toast.timer = setTimeout(() => dismiss(toast), duration);
 }
 
-/** Test hook: forget every toast and the repeat memory. */
+/** Test hook: forget every toast, the repeat memory and the last press. */
 export function resetToastsForTests(): void {
   for (const toast of live.splice(0)) {
     if (toast.timer !== null) clearTimeout(toast.timer);
     toast.element.remove();
   }
   lastShownAt.clear();
+  lastPointer = null;
 }
