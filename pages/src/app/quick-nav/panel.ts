@@ -169,9 +169,45 @@ function renderResults(query: string): void {
   if (!shownHits.length) {
     blocks.unshift(`<p class="quick-nav-empty">没有找到「${escapeHtml(query.trim())}」。试试宝可梦名、道具名、招式名、编号，或自己卡上的备注。</p>`);
   }
-  body.innerHTML = blocks.join('');
+  patchBlocks(body, blocks);
   highlighted = Math.min(highlighted, Math.max(0, shownHits.length - 1));
   markHighlight();
+}
+
+// The markup each result block was made from: a block that comes out the same
+// again is kept as it is.
+const blockSource = new WeakMap<Element, string>();
+
+/**
+ * Puts the blocks into the body, keeping every element whose markup did not
+ * change. The results are drawn again when the slower sources arrive; a hit
+ * the user is pressing at that moment must stay the same element, or the
+ * press and the release land on different buttons and the click is lost.
+ */
+function patchBlocks(body: HTMLElement, blocks: string[]): void {
+  for (const node of Array.from(body.childNodes)) if (node.nodeType !== Node.ELEMENT_NODE) node.remove();
+  const reusable = new Map<string, Element>();
+  for (const child of Array.from(body.children)) {
+    const source = blockSource.get(child);
+    if (source !== undefined && !reusable.has(source)) reusable.set(source, child);
+  }
+  const next = blocks.map((html) => {
+    const kept = reusable.get(html);
+    if (kept) {
+      reusable.delete(html);
+      return kept;
+    }
+    const template = document.createElement('template');
+    template.innerHTML = html;
+    const element = template.content.firstElementChild!;
+    blockSource.set(element, html);
+    return element;
+  });
+  next.forEach((element, index) => {
+    const current = body.children[index];
+    if (current !== element) body.insertBefore(element, current ?? null);
+  });
+  while (body.children.length > next.length) body.lastElementChild!.remove();
 }
 
 async function runSearch(query: string): Promise<void> {
