@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { makeHome, sleep, waitFor } from './lib/app.mjs';
-import { js, launchLoggedIn, logIn, reloadPage, removeHome } from './lib/app-steps.mjs';
+import { js, launchLoggedIn, logIn, reloadPage, removeHome, rightClick } from './lib/app-steps.mjs';
 import { chipStateFindings, contrastFindings, focusFindings, overflowFindings, pictureFindings } from './lib/visual-checks.mjs';
 import { TARGETS, chooseTheme, closeEverything, pressKeys, seedCollection, sizeWindow } from './lib/visual-targets.mjs';
 
@@ -94,10 +94,8 @@ describe('every screen looks finished', () => {
       card.className = 'pokemon-card'; card.id = 'toastProbe'; card.tabIndex = 0;
       card.innerHTML = '<h3 class="pokemon-name">测试卡</h3>';
       Object.assign(card.style, { position: 'fixed', left: 'calc(50% - 80px)', width: '160px', bottom: '20px', height: '60px', zIndex: 250 });
-      document.getElementById('pokedexContent').appendChild(card);
-      const r = card.getBoundingClientRect();
-      card.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, clientX: r.left + 40, clientY: r.top + 20 }));
-      card.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: r.left + 40, clientY: r.top + 20, button: 2 }));`);
+      document.getElementById('pokedexContent').appendChild(card);`);
+    await rightClick(app, '#toastProbe', { at: [40, 20] });
     await waitFor('the card menu', () => js(app, `return !!document.querySelector('.card-menu [data-entry]')`));
     await js(app, `const entry = [...document.querySelectorAll('.card-menu [data-entry]')].find((b) => b.textContent.startsWith('复制名字'));
       const r = entry.getBoundingClientRect();
